@@ -1,10 +1,10 @@
 #include "server/host/TAsciiJson.h"
 
-QByteArray AsciiJson(const TJSONValue &value)
+QByteArray AsciiJson(const TServerJson &value)
 {
     // Invalid UTF-8 cannot come from QString-built values, but a bad byte must
     // never turn a reply into an exception: it is written as U+FFFD.
-    const std::string text = value.dump(-1, ' ', true, TJSONValue::error_handler_t::replace);
+    const std::string text = value.dump(-1, ' ', true, TServerJson::error_handler_t::replace);
     QByteArray out;
     out.reserve(static_cast<qsizetype>(text.size() + text.size() / 8));
     for (const char c : text) {

@@ -3,8 +3,8 @@
 // clients that read replies through an 8-bit code page still get every name.
 #pragma once
 
-#include "platform/TJSONValue.h"
+#include "server/host/TServerJson.h"
 
 #include <QByteArray>
 
-QByteArray AsciiJson(const TJSONValue &value);
+QByteArray AsciiJson(const TServerJson &value);

@@ -1,6 +1,6 @@
 #include "server/host/TDiscoveryResponder.h"
 
-#include "platform/TJSONValue.h"
+#include "server/host/TServerJson.h"
 
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
@@ -55,7 +55,7 @@ QString TDiscoveryResponder::HostFor(const QNetworkDatagram &request) const
 
 QByteArray TDiscoveryResponder::Announcement(const QNetworkDatagram &request) const
 {
-    TJSONValue announcement = TJSONValue::object();
+    TServerJson announcement = TServerJson::object();
     announcement["Application"] = "VantServer";
     announcement["Host"] = HostFor(request).toStdString();
     announcement["Port"] = FRestPort;

@@ -85,11 +85,11 @@ void TPlayerRegistry::SetClientId(const QString &name, const QString &clientId, 
     holder.ClientId = clientId;
 }
 
-TJSONValue TPlayerRegistry::PlayersDocument() const
+TServerJson TPlayerRegistry::PlayersDocument() const
 {
-    TJSONValue document = TJSONValue::object();
+    TServerJson document = TServerJson::object();
     for (const auto &player : FGame.Players()) {
-        TJSONValue entry = TJSONValue::object();
+        TServerJson entry = TServerJson::object();
         entry["name"] = player.name.toStdString();
         entry["id"] = player.id;
         document["player" + std::to_string(player.id)] = std::move(entry);

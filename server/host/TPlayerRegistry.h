@@ -6,7 +6,7 @@
 // whether a client's channels are open, so every rule is testable directly.
 #pragma once
 
-#include "platform/TJSONValue.h"
+#include "server/host/TServerJson.h"
 
 #include <QHash>
 #include <QString>
@@ -56,7 +56,7 @@ public:
     // Nothing for an unknown id.
     const TSeatHolder *Holder(int playerId) const;
     // {"player<id>":{"name":...,"id":...},...} in seat order.
-    TJSONValue PlayersDocument() const;
+    TServerJson PlayersDocument() const;
 
 private:
     static void CheckName(const QString &trimmed);

@@ -10,7 +10,7 @@ namespace {
 constexpr qsizetype MaxNameLength = 64;
 
 // A member that is a non-empty text of at most MaxNameLength characters.
-QString NameMember(const TJSONValue &message, const char *member)
+QString NameMember(const TServerJson &message, const char *member)
 {
     const auto it = message.find(member);
     if (it == message.end() || !it->is_string())
@@ -122,29 +122,29 @@ void TPushHub::Abandon(QWebSocket *socket, const QString &reason)
     Drop(socket);
 }
 
-void TPushHub::Send(QWebSocket *socket, const TJSONValue &message)
+void TPushHub::Send(QWebSocket *socket, const TServerJson &message)
 {
     if (socket->bytesToWrite() > MaxPendingBytes) {
         Abandon(socket, QStringLiteral("is not reading"));
         return;
     }
     socket->sendTextMessage(QString::fromStdString(
-        message.dump(-1, ' ', false, TJSONValue::error_handler_t::replace)));
+        message.dump(-1, ' ', false, TServerJson::error_handler_t::replace)));
 }
 
 void TPushHub::SendError(QWebSocket *socket, const QString &text)
 {
-    Send(socket, TJSONValue{{"type", "error"}, {"message", text.toStdString()}});
+    Send(socket, TServerJson{{"type", "error"}, {"message", text.toStdString()}});
 }
 
 void TPushHub::Receive(QWebSocket *socket, const QString &text)
 {
     if (!FConnections.contains(socket))
         return;
-    TJSONValue message;
+    TServerJson message;
     try {
-        message = vantjson::Parse(text.toStdString());
-    } catch (const EJSONError &) {
+        message = serverjson::Parse(text.toStdString());
+    } catch (const EServerJsonError &) {
         SendError(socket, QStringLiteral("Message is not JSON"));
         return;
     }
@@ -160,7 +160,7 @@ void TPushHub::Receive(QWebSocket *socket, const QString &text)
         connection.Callbacks.insert(callback, channel);
         if (FLog)
             FLog(QStringLiteral("Push %1 registered %2 on %3").arg(connection.ManagerId, callback, channel));
-        Send(socket, TJSONValue{{"type", "registered"}, {"callback", callback.toStdString()}});
+        Send(socket, TServerJson{{"type", "registered"}, {"callback", callback.toStdString()}});
     } else if (type == QLatin1String("unregister")) {
         const QString callback = NameMember(message, "callback");
         if (connection.Callbacks.remove(callback) == 0)
@@ -175,7 +175,7 @@ void TPushHub::Receive(QWebSocket *socket, const QString &text)
     }
 }
 
-int TPushHub::Broadcast(const QString &channel, const TJSONValue &value)
+int TPushHub::Broadcast(const QString &channel, const TServerJson &value)
 {
     QList<QWebSocket *> targets;
     for (auto it = FConnections.cbegin(); it != FConnections.cend(); ++it) {
@@ -188,7 +188,7 @@ int TPushHub::Broadcast(const QString &channel, const TJSONValue &value)
     }
     const std::string channelText = channel.toStdString();
     for (QWebSocket *socket : targets) {
-        TJSONValue push = TJSONValue::object();
+        TServerJson push = TServerJson::object();
         push["type"] = "push";
         push["id"] = FNextPushId++;
         push["channel"] = channelText;

@@ -6,7 +6,7 @@
 // pushes can pile up, and a peer that stops answering pings is dropped.
 #pragma once
 
-#include "platform/TJSONValue.h"
+#include "server/host/TServerJson.h"
 #include "server/host/TEventLog.h"
 
 #include <QHash>
@@ -40,7 +40,7 @@ public:
 
     // Sends the value to every connection holding a callback on the channel
     // ("callback": null); returns how many connections it went to.
-    int Broadcast(const QString &channel, const TJSONValue &value);
+    int Broadcast(const QString &channel, const TServerJson &value);
 
     // True while a connection whose manager id is the client id followed by
     // "-" and more is open.
@@ -63,7 +63,7 @@ private:
     void Drop(QWebSocket *socket);
     // Cuts off a client that does not keep up, with one log line saying why.
     void Abandon(QWebSocket *socket, const QString &reason);
-    void Send(QWebSocket *socket, const TJSONValue &message);
+    void Send(QWebSocket *socket, const TServerJson &message);
     void SendError(QWebSocket *socket, const QString &text);
     void PingAll();
 

@@ -19,12 +19,12 @@ const QByteArray TextType = QByteArrayLiteral("text/plain");
 
 TRestReply ErrorReply(const QString &message, int status = 500)
 {
-    TJSONValue body = TJSONValue::object();
+    TServerJson body = TServerJson::object();
     body["error"] = message.toStdString();
     return {status, JsonType, AsciiJson(body)};
 }
 
-TRestReply ResultReply(TJSONValue body)
+TRestReply ResultReply(TServerJson body)
 {
     return {200, JsonType, AsciiJson(body)};
 }
@@ -121,15 +121,15 @@ TRestReply TRestFace::HandleMethod(const QList<QByteArray> &segments, bool cache
         values.emplace_back(*number);
     }
 
-    std::optional<TJSONValue> result;
+    std::optional<TServerJson> result;
     try {
         result = method->Handler(TMethodArgs(std::move(values)), caller);
     } catch (const std::exception &e) {
         return ErrorReply(QString::fromUtf8(e.what()));
     }
 
-    TJSONValue body = TJSONValue::object();
-    body["result"] = TJSONValue::array();
+    TServerJson body = TServerJson::object();
+    body["result"] = TServerJson::array();
     if (!result)
         return ResultReply(std::move(body));
     if (!cached) {
@@ -149,10 +149,10 @@ TRestReply TRestFace::HandleCache(const QList<QByteArray> &segments)
     for (const QByteArray &segment : segments)
         parts.append(DecodeSegment(segment).value_or(QString()));
     const QString path = parts.join(QLatin1Char('/'));
-    std::optional<TJSONValue> value = FCache.Find(path);
+    std::optional<TServerJson> value = FCache.Find(path);
     if (!value)
         return ErrorReply(QStringLiteral("No cached value at %1").arg(Abbreviated(path)));
-    TJSONValue body = TJSONValue::object();
+    TServerJson body = TServerJson::object();
     body["result"] = std::move(*value);
     return ResultReply(std::move(body));
 }

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-int TResultCache::Keep(TJSONValue value)
+int TResultCache::Keep(TServerJson value)
 {
     const int id = FNextId;
     FNextId = FNextId == std::numeric_limits<int>::max() ? 0 : FNextId + 1;
@@ -12,7 +12,7 @@ int TResultCache::Keep(TJSONValue value)
     return id;
 }
 
-std::optional<TJSONValue> TResultCache::Find(const QString &path) const
+std::optional<TServerJson> TResultCache::Find(const QString &path) const
 {
     for (const auto &[id, value] : FEntries) {
         if (CachePath(id) == path)

@@ -3,7 +3,7 @@
 // newest few are kept, so a client that never reads them cannot grow memory.
 #pragma once
 
-#include "platform/TJSONValue.h"
+#include "server/host/TServerJson.h"
 
 #include <QString>
 #include <deque>
@@ -16,11 +16,11 @@ public:
     static constexpr std::size_t Capacity = 8;
 
     // Keeps the value; returns its cache id (the path is CachePath(id)).
-    int Keep(TJSONValue value);
-    std::optional<TJSONValue> Find(const QString &path) const;
+    int Keep(TServerJson value);
+    std::optional<TServerJson> Find(const QString &path) const;
     static QString CachePath(int id);
 
 private:
-    std::deque<std::pair<int, TJSONValue>> FEntries;
+    std::deque<std::pair<int, TServerJson>> FEntries;
     int FNextId = 0;
 };

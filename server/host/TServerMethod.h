@@ -3,7 +3,7 @@
 // counts and types; a handler receives values that are already valid.
 #pragma once
 
-#include "platform/TJSONValue.h"
+#include "server/host/TServerJson.h"
 
 #include <QString>
 #include <functional>
@@ -46,7 +46,7 @@ public:
 };
 
 // Returns the result value, or nothing for a method without a result.
-using TMethodHandler = std::function<std::optional<TJSONValue>(const TMethodArgs &, const TCallContext &)>;
+using TMethodHandler = std::function<std::optional<TServerJson>(const TMethodArgs &, const TCallContext &)>;
 
 struct TServerMethod
 {

@@ -8,12 +8,12 @@ TServerMethods1::TServerMethods1(TVantGame &game, TPlayerRegistry &registry, QOb
 {
 }
 
-TJSONValue TServerMethods1::Players() const
+TServerJson TServerMethods1::Players() const
 {
     return FRegistry.PlayersDocument();
 }
 
-TJSONValue TServerMethods1::RegisterPlayer(const QString &name, const QString &clientId,
+TServerJson TServerMethods1::RegisterPlayer(const QString &name, const QString &clientId,
                                            const TCallContext &caller)
 {
     const int id = FRegistry.Register(name, clientId, caller.AddressKey);
@@ -21,7 +21,7 @@ TJSONValue TServerMethods1::RegisterPlayer(const QString &name, const QString &c
     return std::to_string(id);
 }
 
-TJSONValue TServerMethods1::DeletePlayer(const QString &name)
+TServerJson TServerMethods1::DeletePlayer(const QString &name)
 {
     FRegistry.Delete(name);
     emit PlayersChanged();
@@ -38,7 +38,7 @@ QString TServerMethods1::SeatRefusal(int playerId, const TCallContext &caller) c
     return {};
 }
 
-TJSONValue TServerMethods1::KillCard(int playerId, int card, int target, const TCallContext &caller)
+TServerJson TServerMethods1::KillCard(int playerId, int card, int target, const TCallContext &caller)
 {
     QString reason = SeatRefusal(playerId, caller);
     if (reason.isEmpty())
@@ -46,7 +46,7 @@ TJSONValue TServerMethods1::KillCard(int playerId, int card, int target, const T
     return reason.toStdString();
 }
 
-TJSONValue TServerMethods1::PlayCard(int playerId, int card, const TCallContext &caller)
+TServerJson TServerMethods1::PlayCard(int playerId, int card, const TCallContext &caller)
 {
     QString reason = SeatRefusal(playerId, caller);
     if (reason.isEmpty())
@@ -54,7 +54,7 @@ TJSONValue TServerMethods1::PlayCard(int playerId, int card, const TCallContext 
     return reason.toStdString();
 }
 
-TJSONValue TServerMethods1::EndTurn(int playerId, const TCallContext &caller)
+TServerJson TServerMethods1::EndTurn(int playerId, const TCallContext &caller)
 {
     const QString refusal = SeatRefusal(playerId, caller);
     if (!refusal.isEmpty())
@@ -65,13 +65,13 @@ TJSONValue TServerMethods1::EndTurn(int playerId, const TCallContext &caller)
     return result.reason.toStdString();
 }
 
-TJSONValue TServerMethods1::NewGame()
+TServerJson TServerMethods1::NewGame()
 {
     FGame.NewGame();
     return true;
 }
 
-TJSONValue TServerMethods1::PlayerUpdate(const QString &name, const TCallContext &caller) const
+TServerJson TServerMethods1::PlayerUpdate(const QString &name, const TCallContext &caller) const
 {
     const std::optional<int> id = FRegistry.FindPlayer(name);
     if (id && SeatRefusal(*id, caller).isEmpty())
@@ -80,7 +80,7 @@ TJSONValue TServerMethods1::PlayerUpdate(const QString &name, const TCallContext
     return FGame.Document(QString());
 }
 
-TJSONValue TServerMethods1::PlayerSetClientID(const QString &name, const QString &clientId,
+TServerJson TServerMethods1::PlayerSetClientID(const QString &name, const QString &clientId,
                                               const TCallContext &caller)
 {
     FRegistry.SetClientId(name, clientId, caller.AddressKey);
@@ -88,7 +88,7 @@ TJSONValue TServerMethods1::PlayerSetClientID(const QString &name, const QString
     return true;
 }
 
-TJSONValue TServerMethods1::Deal()
+TServerJson TServerMethods1::Deal()
 {
     const QString reason = FGame.Deal();
     // A refused deal is reported as a failure, never as done.
@@ -128,7 +128,7 @@ std::vector<TServerMethod> TServerMethods1::Methods()
          [this](const A &a, const C &c) { return PlayerSetClientID(a.Text(0), a.Text(1), c); }},
         {QStringLiteral("Deal"), {}, [this](const A &, const C &) { return Deal(); }},
         {QStringLiteral("StateChange"), {},
-         [this](const A &, const C &) -> std::optional<TJSONValue> {
+         [this](const A &, const C &) -> std::optional<TServerJson> {
              StateChange();
              return std::nullopt;
          }},

@@ -3,7 +3,7 @@
 // Moves and private views are tied to the address that holds the seat.
 #pragma once
 
-#include "platform/TJSONValue.h"
+#include "server/host/TServerJson.h"
 #include "server/host/TServerMethod.h"
 
 #include <QObject>
@@ -19,18 +19,18 @@ class TServerMethods1 : public QObject
 public:
     TServerMethods1(TVantGame &game, TPlayerRegistry &registry, QObject *parent = nullptr);
 
-    TJSONValue Players() const;
-    TJSONValue RegisterPlayer(const QString &name, const QString &clientId, const TCallContext &caller);
-    TJSONValue DeletePlayer(const QString &name);
-    TJSONValue KillCard(int playerId, int card, int target, const TCallContext &caller);
-    TJSONValue PlayCard(int playerId, int card, const TCallContext &caller);
-    TJSONValue EndTurn(int playerId, const TCallContext &caller);
-    TJSONValue NewGame();
+    TServerJson Players() const;
+    TServerJson RegisterPlayer(const QString &name, const QString &clientId, const TCallContext &caller);
+    TServerJson DeletePlayer(const QString &name);
+    TServerJson KillCard(int playerId, int card, int target, const TCallContext &caller);
+    TServerJson PlayCard(int playerId, int card, const TCallContext &caller);
+    TServerJson EndTurn(int playerId, const TCallContext &caller);
+    TServerJson NewGame();
     // The asker's private members (id, mode, cards) only go to the address
     // that holds the seat; anyone else gets the view of an onlooker.
-    TJSONValue PlayerUpdate(const QString &name, const TCallContext &caller) const;
-    TJSONValue PlayerSetClientID(const QString &name, const QString &clientId, const TCallContext &caller);
-    TJSONValue Deal();
+    TServerJson PlayerUpdate(const QString &name, const TCallContext &caller) const;
+    TServerJson PlayerSetClientID(const QString &name, const QString &clientId, const TCallContext &caller);
+    TServerJson Deal();
     void StateChange();
 
     // The method list of the REST face, in declaration order.

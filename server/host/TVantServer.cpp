@@ -96,10 +96,10 @@ void TVantServer::GameChanged()
 void TVantServer::PushUpdate()
 {
     FHub->Broadcast(QStringLiteral("VantUpdate"),
-                    TJSONValue{{"event", "update"}, {"revision", FGame.Revision()}});
+                    TServerJson{{"event", "update"}, {"revision", FGame.Revision()}});
 }
 
 void TVantServer::PushPlayers()
 {
-    FHub->Broadcast(QStringLiteral("VantComm"), TJSONValue{{"event", "players"}});
+    FHub->Broadcast(QStringLiteral("VantComm"), TServerJson{{"event", "players"}});
 }

@@ -37,18 +37,18 @@ protected:
     }
 
     // The whole body of a successful call.
-    TJSONValue Body(const QByteArray &path, const QString &address = Here, const QByteArray &accept = {})
+    TServerJson Body(const QByteArray &path, const QString &address = Here, const QByteArray &accept = {})
     {
         const TRestReply reply = Get(path, address, accept);
         EXPECT_EQ(reply.Status, 200) << path.constData() << " " << reply.Body.constData();
         EXPECT_EQ(reply.ContentType, "application/json");
-        return vantjson::Parse(reply.Body.toStdString());
+        return serverjson::Parse(reply.Body.toStdString());
     }
 
     // The one result value of a successful method call.
-    TJSONValue Result(const QByteArray &methodAndParams, const QString &address = Here)
+    TServerJson Result(const QByteArray &methodAndParams, const QString &address = Here)
     {
-        const TJSONValue body = Body(Base + methodAndParams, address);
+        const TServerJson body = Body(Base + methodAndParams, address);
         EXPECT_EQ(body["result"].size(), 1u) << body.dump();
         return body["result"][0];
     }
@@ -72,7 +72,7 @@ TEST_F(RestFace, EveryMethodAnswersAsTheContractSays)
     EXPECT_EQ(Result("Players/").dump(), R"({"player1":{"name":"Ann","id":1},"player2":{"name":"Bob","id":2}})");
     EXPECT_EQ(Result("Deal/"), true);
 
-    const TJSONValue document = Result("PlayerUpdate/ann/");
+    const TServerJson document = Result("PlayerUpdate/ann/");
     EXPECT_EQ(document["playerANN"]["id"], 1);
     EXPECT_EQ(document["playerANN"]["hand"]["cards"].size(), 6u);
     EXPECT_FALSE(document["playerBOB"].contains("id"));
@@ -84,7 +84,7 @@ TEST_F(RestFace, EveryMethodAnswersAsTheContractSays)
     EXPECT_EQ(Result("PlayCard/" + senderId + "/" + QByteArray::number(card) + "/", AddressOf(sender)), "");
     EXPECT_EQ(game.Table().size(), 1u);
     // A refusal is the reason, as text.
-    const TJSONValue refused = Result("KillCard/" + defenderId + "/" + QByteArray::number(card) + "/" +
+    const TServerJson refused = Result("KillCard/" + defenderId + "/" + QByteArray::number(card) + "/" +
                                           QByteArray::number(card) + "/",
                                       AddressOf(defender));
     ASSERT_TRUE(refused.is_string());
@@ -114,7 +114,7 @@ TEST_F(RestFace, MovesAndPrivateViewsBelongToTheSeatsAddress)
     EXPECT_TRUE(game.Table().empty());
 
     // Another machine asking for Ann's view sees what an onlooker sees.
-    const TJSONValue view = Result("PlayerUpdate/Ann/", There);
+    const TServerJson view = Result("PlayerUpdate/Ann/", There);
     EXPECT_FALSE(view["playerANN"].contains("id"));
     EXPECT_FALSE(view["playerANN"]["hand"].contains("cards"));
     EXPECT_EQ(view["playerANN"]["hand"]["count"], 6);
@@ -137,7 +137,7 @@ TEST_F(RestFace, ParametersAreSegmentsDecodedOneByOne)
 TEST_F(RestFace, CachedTwinsKeepTheValueForItsPath)
 {
     Result("RegisterPlayer/Ann/a/");
-    const TJSONValue handle = Body(Base + "Players/", Here, "application/rest");
+    const TServerJson handle = Body(Base + "Players/", Here, "application/rest");
     EXPECT_EQ(handle.dump(), R"({"result":["0/0/0"],"cacheId":0,"cmdIndex":0})");
     EXPECT_EQ(Body("/datasnap/cache/0/0/0").dump(), R"({"result":{"player1":{"name":"Ann","id":1}}})");
 
@@ -186,7 +186,7 @@ TEST_F(RestFace, BadRequestsGetAClearErrorAndChangeNothing)
         EXPECT_EQ(reply.Status, c.status) << c.path.left(80).constData();
         EXPECT_TRUE(reply.Body.contains(c.error)) << c.path.left(80).constData() << " -> " << reply.Body.constData();
         if (reply.Status == 500) {
-            EXPECT_TRUE(vantjson::Parse(reply.Body.toStdString()).contains("error"));
+            EXPECT_TRUE(serverjson::Parse(reply.Body.toStdString()).contains("error"));
         }
     }
     EXPECT_EQ(face.Handle("POST", Base + "Deal/", {}, {Here}).Status, 501);

@@ -40,11 +40,11 @@ protected:
         ASSERT_TRUE(server.Start(error)) << error.toStdString();
     }
 
-    TJSONValue Call(const QByteArray &methodAndParams)
+    TServerJson Call(const QByteArray &methodAndParams)
     {
         const THttpReply reply = HttpGet(server.HttpPort(), Base + methodAndParams);
         EXPECT_EQ(reply.Status, 200) << methodAndParams.constData() << " " << reply.Body.constData();
-        return reply.Status == 200 ? vantjson::Parse(reply.Body.toStdString())["result"] : TJSONValue();
+        return reply.Status == 200 ? serverjson::Parse(reply.Body.toStdString())["result"] : TServerJson();
     }
 
     // Waits for the next datagram on the socket; empty when none comes.
@@ -123,7 +123,7 @@ TEST_F(ServerSockets, DiscoveryAnswersHelloAndIgnoresEverythingElse)
 
     send("Hello");
     const QByteArray answer = NextDatagram(client, 5000);
-    const TJSONValue announcement = vantjson::Parse(answer.toStdString());
+    const TServerJson announcement = serverjson::Parse(answer.toStdString());
     EXPECT_EQ(announcement.dump(), R"({"Application":"VantServer","Host":"127.0.0.1","Port":)" +
                                        std::to_string(server.HttpPort()) + "}");
 
@@ -146,10 +146,10 @@ TEST_F(ServerSockets, PushChannelsCarryUpdatesAndPlayerChanges)
     EXPECT_EQ(comm.WaitForType("registered")["callback"], "VantComm");
 
     const auto isPush = [](const char *channel) {
-        return [channel](const TJSONValue &m) { return m.value("type", "") == "push" && m.value("channel", "") == channel; };
+        return [channel](const TServerJson &m) { return m.value("type", "") == "push" && m.value("channel", "") == channel; };
     };
     Call("RegisterPlayer/Ann/ann/");
-    const TJSONValue commPush = comm.WaitFor(isPush("VantComm"));
+    const TServerJson commPush = comm.WaitFor(isPush("VantComm"));
     ASSERT_FALSE(commPush.is_null());
     EXPECT_TRUE(commPush["callback"].is_null());
     EXPECT_TRUE(commPush["id"].is_number_integer());
@@ -212,7 +212,7 @@ TEST(PushHubSockets, AClientThatStopsReadingIsCutOff)
     SendMaskedText(client, R"({"type":"register","channel":"VantUpdate","callback":"VantUpdate"})");
     ASSERT_TRUE(QTest::qWaitFor([&] { return hub.Broadcast(QStringLiteral("VantUpdate"), 0) == 1; }, 5000));
 
-    const TJSONValue big(std::string(64 * 1024, 'x'));
+    const TServerJson big(std::string(64 * 1024, 'x'));
     for (int i = 0; i < 1000 && hub.IsClientConnected(QStringLiteral("slow")); ++i) {
         hub.Broadcast(QStringLiteral("VantUpdate"), big);
         QCoreApplication::processEvents();

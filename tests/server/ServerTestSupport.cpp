@@ -73,7 +73,7 @@ TPushClient::TPushClient(quint16 port, const QString &managerId)
     connect(&FSocket, &QWebSocket::connected, this, [this] { FSettled = true; });
     connect(&FSocket, &QWebSocket::disconnected, this, [this] { FSettled = true; });
     connect(&FSocket, &QWebSocket::textMessageReceived, this, [this](const QString &text) {
-        FMessages.append(vantjson::Parse(text.toStdString()));
+        FMessages.append(serverjson::Parse(text.toStdString()));
     });
     QUrl url(QStringLiteral("ws://127.0.0.1/"));
     url.setPort(port);
@@ -88,11 +88,11 @@ void TPushClient::Send(const QByteArray &text)
     FSocket.sendTextMessage(QString::fromUtf8(text));
 }
 
-TJSONValue TPushClient::WaitFor(const std::function<bool(const TJSONValue &)> &match, int timeoutMs)
+TServerJson TPushClient::WaitFor(const std::function<bool(const TServerJson &)> &match, int timeoutMs)
 {
-    TJSONValue found;
+    TServerJson found;
     (void)QTest::qWaitFor([&] {
-        for (const TJSONValue &message : FMessages) {
+        for (const TServerJson &message : FMessages) {
             if (match(message)) {
                 found = message;
                 return true;
@@ -103,7 +103,7 @@ TJSONValue TPushClient::WaitFor(const std::function<bool(const TJSONValue &)> &m
     return found;
 }
 
-TJSONValue TPushClient::WaitForType(const char *type, int timeoutMs)
+TServerJson TPushClient::WaitForType(const char *type, int timeoutMs)
 {
-    return WaitFor([type](const TJSONValue &m) { return m.value("type", "") == type; }, timeoutMs);
+    return WaitFor([type](const TServerJson &m) { return m.value("type", "") == type; }, timeoutMs);
 }

@@ -2,7 +2,7 @@
 // server runs on the same loop, so every wait keeps it turning).
 #pragma once
 
-#include "platform/TJSONValue.h"
+#include "server/host/TServerJson.h"
 
 #include <QByteArray>
 #include <QList>
@@ -37,14 +37,14 @@ public:
     bool Connected() const { return FSocket.state() == QAbstractSocket::ConnectedState; }
     void Send(const QByteArray &text);
     // Waits until a message satisfies the predicate; returns it, or null.
-    TJSONValue WaitFor(const std::function<bool(const TJSONValue &)> &match, int timeoutMs = 5000);
+    TServerJson WaitFor(const std::function<bool(const TServerJson &)> &match, int timeoutMs = 5000);
     // The first kept message of that type, waiting for it.
-    TJSONValue WaitForType(const char *type, int timeoutMs = 5000);
-    QList<TJSONValue> &Messages() { return FMessages; }
+    TServerJson WaitForType(const char *type, int timeoutMs = 5000);
+    QList<TServerJson> &Messages() { return FMessages; }
     QWebSocket &Socket() { return FSocket; }
 
 private:
     QWebSocket FSocket;
-    QList<TJSONValue> FMessages;
+    QList<TServerJson> FMessages;
     bool FSettled = false;  // connected, or refused
 };

@@ -42,13 +42,13 @@ TEST(RestPath, SplitsOnRawSlashesWithOneTrailingSlashAllowed)
 
 TEST(AsciiJson, WritesPureAsciiWithEscapedSlashes)
 {
-    const TJSONValue value = {{"name", "J\u00f6rg/\U0001F600\x01\x7f"}, {"id", 7}};
+    const TServerJson value = {{"name", "J\u00f6rg/\U0001F600\x01\x7f"}, {"id", 7}};
     EXPECT_EQ(AsciiJson(value), QByteArray(R"({"name":"J\u00f6rg\/\ud83d\ude00\u0001\u007f","id":7})"));
 }
 
 TEST(AsciiJson, InvalidUtf8NeverThrows)
 {
-    EXPECT_EQ(AsciiJson(TJSONValue(std::string("a\xff"))), QByteArray(R"("a\ufffd")"));
+    EXPECT_EQ(AsciiJson(TServerJson(std::string("a\xff"))), QByteArray(R"("a\ufffd")"));
 }
 
 TEST(AddressKey, LoopbackIsOneMachineAndMappedIPv4IsPlainIPv4)
