@@ -9,5 +9,5 @@ TVantCallback::TVantCallback(const QString &AName, TFormRenderGame &AForm) : TDB
 TJSONValue TVantCallback::Execute(const TJSONValue &Arg)
 {
     FForm.QueueUpdate(Arg);
-    return true;
+    return TJSONValue(true);
 }

@@ -316,9 +316,10 @@ private:
     QString FCurrentPlayer;
 
     // table update: the steps of Update that draw one part of the table.
+    struct TLeftOut;
     void UpdatePlayMode(int AMode);
-    void UpdatePlayerRow(const TJSONValue &ADoc);
-    void UpdateHand(const TJSONValue &ACards);
-    void UpdateInPlay(const TJSONValue &APlays);
-    void UpdateWinnerText(const TJSONValue *ALoser);
+    void UpdatePlayerRow(const TJSONValue &ADoc, TLeftOut &ALeftOut);
+    void UpdateHand(const TJSONValue &ACards, TLeftOut &ALeftOut);
+    void UpdateInPlay(const TJSONValue &APlays, TLeftOut &ALeftOut);
+    void UpdateWinnerText(const TJSONValue *ALoser, TLeftOut &ALeftOut);
 };

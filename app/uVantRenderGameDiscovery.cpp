@@ -7,6 +7,7 @@
 #include "net/TDSRestConnection.h"
 #include "net/TIdUDPServer.h"
 #include "platform/TRandom.h"
+#include "platform/TShownText.h"
 
 #include <QStringList>
 
@@ -36,13 +37,13 @@ void PointRestConnection(TDSRestConnection &AConnection, const QString &AHost, i
 // whose name begins with "player" (case-sensitive), in document order.
 QStringList PlayerNames(const TJSONValue &APlayers)
 {
-    if (!APlayers.is_object())
+    if (!APlayers.IsObject())
         throw EJSONError("The player list is not a JSON object");
     QStringList names;
-    for (const auto &[key, value] : APlayers.items())
-        if (QString::fromStdString(key).startsWith(QLatin1String("player")))
-            if (const TJSONValue *name = vantjson::FindValue(value, QStringLiteral("name")))
-                names.append(vantjson::ValueText(*name));
+    for (const auto &[key, value] : APlayers.Members())
+        if (key.starts_with("player"))
+            if (const TJSONValue *name = value.Find("name"))
+                names.append(ShownText(vantjson::ValueText(*name)));
     return names;
 }
 
@@ -94,23 +95,26 @@ void TFormRenderGame::IdUDPServer1UDPRead(QObject *AThread, const QByteArray &AD
         try {
             const QString text = QString::fromUtf8(AData);
             TLogging::LogI(QStringLiteral("Vant Client Received ") + text);
+            // The text, not the raw bytes, is parsed: a byte that is not
+            // UTF-8 reads as U+FFFD, as it does in the log line.
             TJSONValue announcement;
             try {
-                announcement = vantjson::Parse(AData.toStdString());
+                announcement = vantjson::Parse(text.toStdString());
             } catch (const EJSONError &) {
                 return;
             }
-            if (!announcement.is_object() || !announcement.contains("Application"))
+            if (!announcement.Find("Application"))
                 return;
 
             UnregisterCallbacks();
-            if (!announcement.contains("Host") || !announcement.contains("Port"))
+            const TJSONValue *hostValue = announcement.Find("Host");
+            const TJSONValue *portValue = announcement.Find("Port");
+            if (!hostValue || !portValue)
                 throw EJSONError((QStringLiteral("Vant Client Invalid JSON ") + text).toStdString());
-            const TJSONValue &hostValue = announcement["Host"];
-            if (!hostValue.is_string())
+            if (!hostValue->IsString())
                 throw EJSONError("The announced Host is not a text");
-            const QString host = QString::fromStdString(hostValue.get<std::string>());
-            const int port = vantjson::ReadInteger(announcement["Port"]);
+            const QString host = QString::fromStdString(hostValue->Text());
+            const int port = vantjson::ReadInteger(*portValue);
 
             // The REST connection refuses a host that is not a plain name or
             // address, before it can reach the channel managers' URLs.

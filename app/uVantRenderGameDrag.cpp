@@ -6,6 +6,7 @@
 #include "cards/UnitCardImage.h"
 #include "log/LoggingUnit.h"
 #include "net/ClientClassesUnitREST.h"
+#include "platform/TShownText.h"
 
 #include <QQuickWindow>
 #include <QScopeGuard>
@@ -75,7 +76,8 @@ void TFormRenderGame::ShowWarning(const QString &AText)
     TDialogService *service = TDialogService::Current();
     if (!service)
         throw std::runtime_error("no dialog service installed");
-    service->MessageDialog(AText, TMsgDlgType::mtWarning, TMsgDlgButtons::mbOK, TMsgDlgBtn::mbOK, 0, {});
+    // The text is the server's: a hostile one must not freeze the dialog.
+    service->MessageDialog(ShownText(AText, nullptr, MaxDialogLength), TMsgDlgType::mtWarning, TMsgDlgButtons::mbOK, TMsgDlgBtn::mbOK, 0, {});
 }
 
 QString TFormRenderGame::ResultText(const TJSONValuePtr &AValue)

@@ -3,6 +3,7 @@
 
 #include "app/uFormControl.h"
 #include "net/ClientClassesUnitREST.h"
+#include "platform/TShownText.h"
 
 #include <stdexcept>
 
@@ -17,19 +18,19 @@ void TFormRenderGame::ShowPlayerList()
 {
     const TJSONValuePtr players = RequiredVantServer().Players();
     if (players) {
-        if (!players->is_object())
+        if (!players->IsObject())
             throw EJSONError("the player list is not a JSON object");
         FPlayerListModel.Clear();
-        for (const auto &[name, member] : players->items()) {
-            if (!QString::fromStdString(name).startsWith(QStringLiteral("player")))
+        for (const auto &[name, member] : players->Members()) {
+            if (!name.starts_with("player"))
                 continue;
-            const TJSONValue *playerName = vantjson::FindValue(member, QStringLiteral("name"));
-            const TJSONValue *id = vantjson::FindValue(member, QStringLiteral("id"));
+            const TJSONValue *playerName = member.Find("name");
+            const TJSONValue *id = member.Find("id");
             if (!id)
                 throw EJSONError("player " + name + " has no id");
             const int tag = vantjson::ReadInteger(*id);
             if (playerName)
-                FPlayerListModel.Add(vantjson::ValueText(*playerName), tag);
+                FPlayerListModel.Add(ShownText(vantjson::ValueText(*playerName)), tag);
         }
     }
     RequiredControl(LayoutPlayerList, "LayoutPlayerList").setVisible(true);

@@ -4,28 +4,30 @@
 #include "app/uFormControl.h"
 #include "cards/UnitCardHandLayout.h"
 #include "cards/UnitPlayerLayout.h"
+#include "cards/uCardHelper.h"
 #include "log/LoggingUnit.h"
 #include "net/ClientClassesUnitREST.h"
 #include "platform/TBatchUpdate.h"
 #include "platform/TMainThreadQueue.h"
+#include "platform/TShownText.h"
 
 #include <QLocale>
+#include <QScopeGuard>
+#include <bitset>
+#include <vector>
 
 namespace {
 
-// The text of the member at APath, or the empty text when there is none.
-QString TextAt(const TJSONValue &ARoot, const QString &APath)
-{
-    const TJSONValue *value = vantjson::FindValue(ARoot, APath);
-    return value ? vantjson::ValueText(*value) : QString();
-}
+// The player row shows at most this many frames: more than any table seats,
+// and beyond what the strip can show.
+constexpr int MaxPlayerFrames = 32;
 
 // The integer member AName of a card or play object, which must hold one.
-int RequiredInteger(const TJSONValue &AObject, const QString &AName)
+int RequiredInteger(const TJSONValue &AObject, const char *AName)
 {
-    const TJSONValue *value = vantjson::FindValue(AObject, AName);
+    const TJSONValue *value = AObject.Find(AName);
     if (!value)
-        throw EJSONError(QStringLiteral("card object lacks '%1'").arg(AName).toStdString());
+        throw EJSONError(QStringLiteral("card object lacks '%1'").arg(QLatin1String(AName)).toStdString());
     return vantjson::ReadInteger(*value);
 }
 
@@ -34,12 +36,49 @@ int RequiredInteger(const TJSONValue &AObject, const QString &AName)
 const TJSONValue *ArrayAt(const TJSONValue &ADoc, const QString &APath)
 {
     const TJSONValue *value = vantjson::FindValue(ADoc, APath);
-    if (value && !value->is_array())
+    if (value && !value->IsArray())
         throw EJSONError(QStringLiteral("'%1' is not an array").arg(APath).toStdString());
     return value;
 }
 
 } // namespace
+
+// What a document asked to show beyond what the screen holds: counted while
+// drawing and logged in one line, so that a hostile document costs one line.
+struct TFormRenderGame::TLeftOut
+{
+    int Cards = 0;
+    int Players = 0;
+    int Texts = 0;
+
+    // The text of a value as a label may show it.
+    QString Shown(const TJSONValue &AValue)
+    {
+        bool cut = false;
+        QString text = ShownText(vantjson::ValueText(AValue), &cut);
+        Texts += cut ? 1 : 0;
+        return text;
+    }
+
+    // The text at APath, or the empty text when there is none.
+    QString ShownAt(const TJSONValue &ARoot, const QString &APath)
+    {
+        const TJSONValue *value = vantjson::FindValue(ARoot, APath);
+        return value ? Shown(*value) : QString();
+    }
+
+    void Log() const
+    {
+        if (Cards + Players + Texts > 0)
+            TLogging::LogI(QStringLiteral("Vant Client Render left out %1 cards that are not cards of the deck, "
+                                          "%2 players beyond %3, and cut %4 texts to %5 characters")
+                               .arg(Cards)
+                               .arg(Players)
+                               .arg(MaxPlayerFrames)
+                               .arg(Texts)
+                               .arg(MaxShownLength));
+    }
+};
 
 void TFormRenderGame::Update(const TJSONValue & /*AValue*/)
 {
@@ -60,25 +99,34 @@ void TFormRenderGame::Update(const TJSONValue & /*AValue*/)
         TLogging::Send(QStringLiteral("Vant client update reregistering ") + FPlayerName, TLogSeverity::info);
         return;
     }
+    TLeftOut leftOut;
+    // Logged however the update ends: a failure part-way still reports what
+    // was left out before it.
+    const auto logLeftOut = qScopeGuard([&leftOut] { leftOut.Log(); });
     SetPlayerID(vantjson::ReadInteger(*id));
     // The caption names the mode of the previous document.
     SetCaption(QStringLiteral("%1:%2 [%3]").arg(FPlayerID).arg(FPlayerName, PlayModeName(FPlayMode)));
     if (const TJSONValue *current = vantjson::FindValue(*doc, QStringLiteral("currentplayer")))
-        FCurrentPlayer = vantjson::ValueText(*current);
+        FCurrentPlayer = leftOut.Shown(*current);
     if (const TJSONValue *mode = vantjson::FindValue(*doc, QStringLiteral("player%1.mode").arg(name)))
         UpdatePlayMode(vantjson::ParseInteger(vantjson::ValueText(*mode)));
-    UpdatePlayerRow(*doc);
+    UpdatePlayerRow(*doc, leftOut);
     if (const TJSONValue *hand = ArrayAt(*doc, QStringLiteral("player%1.hand.cards").arg(name)))
-        UpdateHand(*hand);
+        UpdateHand(*hand, leftOut);
     if (const TJSONValue *inPlay = ArrayAt(*doc, QStringLiteral("inplay.cards")))
-        UpdateInPlay(*inPlay);
+        UpdateInPlay(*inPlay, leftOut);
     if (const TJSONValue *remaining = vantjson::FindValue(*doc, QStringLiteral("cardsremaining")))
-        RequiredControl(LabelDeckCount, "LabelDeckCount").setProperty("text", vantjson::ValueText(*remaining));
+        RequiredControl(LabelDeckCount, "LabelDeckCount").setProperty("text", leftOut.Shown(*remaining));
     if (const TJSONValue *dead = vantjson::FindValue(*doc, QStringLiteral("cardsdead")))
-        RequiredControl(LabelBoneyardCount, "LabelBoneyardCount").setProperty("text", vantjson::ValueText(*dead));
-    if (const TJSONValue *trump = vantjson::FindValue(*doc, QStringLiteral("trumpcard")))
-        ShowTrumpCard(vantjson::ReadInteger(*trump));
-    UpdateWinnerText(vantjson::FindValue(*doc, QStringLiteral("loser")));
+        RequiredControl(LabelBoneyardCount, "LabelBoneyardCount").setProperty("text", leftOut.Shown(*dead));
+    if (const TJSONValue *trump = vantjson::FindValue(*doc, QStringLiteral("trumpcard"))) {
+        const int trumpCard = vantjson::ReadInteger(*trump);
+        if (IsCardIndex(trumpCard))
+            ShowTrumpCard(trumpCard);
+        else
+            ++leftOut.Cards;
+    }
+    UpdateWinnerText(vantjson::FindValue(*doc, QStringLiteral("loser")), leftOut);
 }
 
 void TFormRenderGame::UpdatePlayMode(int AMode)
@@ -96,11 +144,14 @@ void TFormRenderGame::UpdatePlayMode(int AMode)
     for (QQuickItem *item : {&layoutPlay, &layoutKill, &layoutSend, &buttonEndTurn})
         item->setVisible(false);
     // The animation turns the table between its design values 0 and 180. A
-    // turn still running is finished first, so that the angle read is where
-    // the table is heading: otherwise a mode change right after a turn began
-    // would see 0 and leave the table turned for good.
-    FloatAnimationRotateCards.Complete();
-    const qreal rotation = RequiredControl(LayoutInPlay, "LayoutInPlay").rotation();
+    // mode that turns the table first finishes a turn still running, so
+    // that the angle read is where the table is heading: otherwise a mode
+    // change right after a turn began would see 0 and leave the table turned
+    // for good. Any other mode leaves a running turn alone.
+    const auto rotation = [this] {
+        FloatAnimationRotateCards.Complete();
+        return RequiredControl(LayoutInPlay, "LayoutInPlay").rotation();
+    };
     const auto turnTable = [this](bool AInverse) {
         FloatAnimationRotateCards.SetInverse(AInverse);
         FloatAnimationRotateCards.Start();
@@ -108,18 +159,18 @@ void TFormRenderGame::UpdatePlayMode(int AMode)
     switch (AMode) {
     case 0:
         layoutSend.setVisible(true);
-        if (rotation != 0)
+        if (rotation() != 0)
             turnTable(true);
         break;
     case 1:
         layoutKill.setVisible(true);
         buttonEndTurn.setVisible(true);
-        if (rotation != 0)
+        if (rotation() != 0)
             turnTable(true);
         break;
     case 2:
         layoutPlay.setVisible(true);
-        if (rotation != 180)
+        if (rotation() != 180)
             turnTable(false);
         break;
     default:
@@ -127,39 +178,76 @@ void TFormRenderGame::UpdatePlayMode(int AMode)
     }
 }
 
-void TFormRenderGame::UpdatePlayerRow(const TJSONValue &ADoc)
+void TFormRenderGame::UpdatePlayerRow(const TJSONValue &ADoc, TLeftOut &ALeftOut)
 {
     FPlayerLayout1->StartDataUpdate();
-    for (auto it = ADoc.begin(); it != ADoc.end(); ++it) {
-        if (!QString::fromStdString(it.key()).startsWith(QLatin1String("player")))
+    int shown = 0;
+    for (const auto &[name, entry] : ADoc.Members()) {
+        if (!name.starts_with("player"))
             continue;
+        if (shown == MaxPlayerFrames) {
+            ++ALeftOut.Players;
+            continue;
+        }
+        ++shown;
         // A missing member gives the empty text, never another player's.
-        FPlayerLayout1->UpdatePlayer(TextAt(it.value(), QStringLiteral("displayname")),
-                                     TextAt(it.value(), QStringLiteral("hand.count")));
+        FPlayerLayout1->UpdatePlayer(ALeftOut.ShownAt(entry, QStringLiteral("displayname")),
+                                     ALeftOut.ShownAt(entry, QStringLiteral("hand.count")));
     }
     FPlayerLayout1->EndDataUpdate();
 }
 
-void TFormRenderGame::UpdateHand(const TJSONValue &ACards)
+void TFormRenderGame::UpdateHand(const TJSONValue &ACards, TLeftOut &ALeftOut)
 {
+    // The whole list is read before the row changes: a card object that
+    // fails leaves the row as it was. A card listed twice is one widget.
+    std::vector<int> cards;
+    std::bitset<CardCount> listed;
+    for (const TJSONValue &card : ACards.Elements()) {
+        const int index = RequiredInteger(card, "card");
+        if (!IsCardIndex(index)) {
+            ++ALeftOut.Cards;
+        } else if (!listed.test(index)) {
+            listed.set(index);
+            cards.push_back(index);
+        }
+    }
     FCardLayout1->StartDataUpdate();
-    for (const TJSONValue &card : ACards)
-        FCardLayout1->AddCard(RequiredInteger(card, QStringLiteral("card")));
+    for (const int card : cards)
+        FCardLayout1->AddCard(card);
     FCardLayout1->EndDataUpdate();
     FCardLayout1->LayoutCards();
 }
 
-void TFormRenderGame::UpdateInPlay(const TJSONValue &APlays)
+void TFormRenderGame::UpdateInPlay(const TJSONValue &APlays, TLeftOut &ALeftOut)
 {
+    struct TPlay
+    {
+        int Card;
+        int KillingCard;
+    };
+    // Read whole before the row changes, as the hand is.
+    std::vector<TPlay> plays;
+    std::bitset<CardCount> listed;
+    for (const TJSONValue &play : APlays.Elements()) {
+        const int card = RequiredInteger(play, "card");
+        const int killingCard = RequiredInteger(play, "killingcard");
+        if (!IsCardIndex(card) || killingCard >= CardCount) {
+            ++ALeftOut.Cards;
+            continue;
+        }
+        if (!listed.test(card)) {
+            listed.set(card);
+            plays.push_back({card, killingCard});
+        }
+    }
     FInPlayLayout1->StartDataUpdate();
     bool allBeaten = true;
-    for (const TJSONValue &play : APlays) {
-        const int card = RequiredInteger(play, QStringLiteral("card"));
-        const int killingCard = RequiredInteger(play, QStringLiteral("killingcard"));
-        if (killingCard >= 0) {
-            FInPlayLayout1->AddDeadCard(card, killingCard);
+    for (const TPlay &play : plays) {
+        if (play.KillingCard >= 0) {
+            FInPlayLayout1->AddDeadCard(play.Card, play.KillingCard);
         } else {
-            FInPlayLayout1->AddCard(card);
+            FInPlayLayout1->AddCard(play.Card);
             allBeaten = false;
         }
     }
@@ -180,11 +268,11 @@ void TFormRenderGame::UpdateInPlay(const TJSONValue &APlays)
     RequiredControl(RectangleDisableEndTurn, "RectangleDisableEndTurn").setVisible(true);
 }
 
-void TFormRenderGame::UpdateWinnerText(const TJSONValue *ALoser)
+void TFormRenderGame::UpdateWinnerText(const TJSONValue *ALoser, TLeftOut &ALeftOut)
 {
     QQuickItem &labelWinner = RequiredControl(LabelWinner, "LabelWinner");
     if (ALoser) {
-        labelWinner.setProperty("text", vantjson::ValueText(*ALoser));
+        labelWinner.setProperty("text", ALeftOut.Shown(*ALoser));
         labelWinner.setVisible(true);
         labelWinner.stackAfter(FInPlayLayout1);
         // A turn still running would carry the table away from 0 again.

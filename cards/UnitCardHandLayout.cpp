@@ -2,6 +2,7 @@
 
 #include "cards/TImageList.h"
 #include "cards/TPlainLabel.h"
+#include "cards/uCardHelper.h"
 #include "log/LoggingUnit.h"
 
 #include <QMouseEvent>
@@ -46,11 +47,14 @@ QList<TCardLayout *> TCardHandLayout::Cards() const
 
 void TCardHandLayout::AddCard(int ACardIndex)
 {
-    EnsureCard(ACardIndex)->SetTouched(true);
+    if (IsCardIndex(ACardIndex))
+        EnsureCard(ACardIndex)->SetTouched(true);
 }
 
 void TCardHandLayout::AddDeadCard(int ACardIndex, int AKillCardIndex)
 {
+    if (!IsCardIndex(ACardIndex) || !IsCardIndex(AKillCardIndex))
+        return;
     TCardLayout *card = EnsureCard(ACardIndex);
     // A beaten card keeps the first card that beat it.
     if (!card->IsDead())
@@ -72,10 +76,11 @@ TCardLayout *TCardHandLayout::EnsureCard(int ACardIndex)
 
 TCardLayout *TCardHandLayout::FindCard(int ACardIndex) const
 {
-    const QList<TCardLayout *> cards = Cards();
-    const auto found = std::find_if(cards.begin(), cards.end(),
-                                    [ACardIndex](TCardLayout *card) { return card->Card()->CardIndex() == ACardIndex; });
-    return found == cards.end() ? nullptr : *found;
+    // One pass over at most 52 widgets, with no copy of the child list.
+    for (QQuickItem *child : childItems())
+        if (auto *card = static_cast<TCardLayout *>(child); card->Card()->CardIndex() == ACardIndex)
+            return card;
+    return nullptr;
 }
 
 TCardLayout *TCardHandLayout::CreateCard(int CardIndex)

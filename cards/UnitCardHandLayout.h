@@ -25,6 +25,8 @@ public:
 
     explicit TCardHandLayout(QQuickItem *parent = nullptr);
 
+    // A row holds real cards only: an index outside 0 to 51 (for either
+    // card) adds nothing, so a row never holds more than 52 widgets.
     void AddCard(int ACardIndex);
     void AddDeadCard(int ACardIndex, int AKillCardIndex);
     // Cards leave a row only through EndDataUpdate.

@@ -4,7 +4,7 @@
 #include "cards/uPlayerFrame.h"
 
 #include <QLocale>
-#include <algorithm>
+#include <QSet>
 
 namespace {
 
@@ -105,16 +105,13 @@ TFramePlayer *TPlayerLayout::FindPlayer(const QString &AName) const
 QString TPlayerLayout::UniqueFrameName(const QString &AName) const
 {
     // Unique among every object the row owns, detached frames awaiting
-    // deletion included, compared ignoring case.
+    // deletion included, compared ignoring case: one pass collects the names.
+    QSet<QString> taken;
+    for (const QObject *object : children())
+        taken.insert(object->objectName().toLower());
     const QString base = QStringLiteral("Player") + IdentifierOf(AName);
-    const QObjectList owned = children();
-    const auto taken = [&owned](const QString &name) {
-        return std::any_of(owned.begin(), owned.end(), [&name](const QObject *object) {
-            return object->objectName().compare(name, Qt::CaseInsensitive) == 0;
-        });
-    };
     QString name = base;
-    for (int suffix = 2; taken(name); ++suffix)
+    for (int suffix = 2; taken.contains(name.toLower()); ++suffix)
         name = QStringLiteral("%1_%2").arg(base).arg(suffix);
     return name;
 }

@@ -6,6 +6,15 @@
 
 enum class TSuit : std::uint8_t { Clubs, Diamonds, Hearts, Spades };
 
+inline constexpr int CardCount = 52;
+
+// Whether an index names a card of the deck (0 to 51). Any other integer is
+// not a card, whatever a document says.
+constexpr bool IsCardIndex(int index)
+{
+    return index >= 0 && index < CardCount;
+}
+
 // Truncating division, as the wire's integers are read: -1 gives Clubs.
 TSuit SuitOfIndex(int index);
 // Remainder with the sign of the index: -1 gives -1.

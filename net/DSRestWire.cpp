@@ -84,18 +84,18 @@ TJSONValue ReadReplyMember(int AStatus, std::string_view ABody, const char *AMem
         parsed = false;
     }
     if (AStatus < 200 || AStatus > 202) {
-        if (parsed && document.is_object() && document.contains("error") && document["error"].is_string())
-            throw ERestError(document["error"].get<std::string>(), AStatus);
+        if (const TJSONValue *error = document.Find("error"); error && error->IsString())
+            throw ERestError(error->Text(), AStatus);
         throw ERestError("The server answered HTTP " + std::to_string(AStatus) +
                              (ABody.empty() ? std::string() : ": " + Excerpt(ABody)),
                          AStatus);
     }
-    if (!parsed || !document.is_object())
+    if (!parsed || !document.IsObject())
         throw ERestError("The server's reply is not a JSON object: " + Excerpt(ABody), AStatus);
-    const auto member = document.find(AMember);
-    if (member == document.end())
+    const TJSONValue *member = document.Find(AMember);
+    if (!member)
         throw ERestError(std::string("The server's reply has no \"") + AMember + "\": " + Excerpt(ABody), AStatus);
-    return std::move(*member);
+    return *member;
 }
 
 } // namespace dsrest

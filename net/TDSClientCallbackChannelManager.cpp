@@ -49,6 +49,11 @@ std::string Utf8(const QString &AText)
     return AText.toStdString();
 }
 
+TJSONValue Text(const QString &AText)
+{
+    return TJSONValue::String(AText);
+}
+
 } // namespace
 
 // State the main thread and the manager's thread share; every member is
@@ -126,7 +131,7 @@ public:
     void Unregister(const QString &AName)
     {
         if (FSocket->state() == QAbstractSocket::ConnectedState && FRegistered.erase(AName) != 0)
-            Send({{"type", "unregister"}, {"callback", Utf8(AName)}});
+            Send(TJSONValue::Object({{"type", Text(QStringLiteral("unregister"))}, {"callback", Text(AName)}}));
         if (!FShared.Empty())
             return;
         FRetry->stop();
@@ -259,42 +264,52 @@ private:
 
     void OnMessage(const QString &AMessage)
     {
-        TJSONValue message;
+        vantjson::TCutValue parsed;
         try {
-            message = vantjson::Parse(Utf8(AMessage));
+            parsed = vantjson::ParseCut(Utf8(AMessage));
         } catch (const EJSONError &e) {
             TLogging::Send(QStringLiteral("VantClient Push channel ignored a message: %1").arg(QString::fromUtf8(e.what())),
                            TLogSeverity::info);
             return;
         }
-        if (!message.is_object() || !message.contains("type") || !message["type"].is_string())
+        // The pushed value is never read, so a hostile one nested too deeply
+        // is left out and the push is still delivered and answered.
+        if (parsed.Cut)
+            TLogging::Send(QStringLiteral("VantClient Push channel left out a value nested deeper than %1 levels")
+                               .arg(vantjson::MaxDepth),
+                           TLogSeverity::info);
+        const TJSONValue &message = parsed.Value;
+        const TJSONValue *type = message.Find("type");
+        if (!type || !type->IsString())
             return;
-        const std::string &type = message["type"].get_ref<const std::string &>();
-        if (type == "push")
+        if (type->Text() == "push") {
             Deliver(message);
-        else if (type == "error")
-            RaiseError(message.contains("message") ? vantjson::ValueText(message["message"])
-                                                   : QStringLiteral("The server reported an error"));
+        } else if (type->Text() == "error") {
+            const TJSONValue *text = message.Find("message");
+            RaiseError(text ? vantjson::ValueText(*text) : QStringLiteral("The server reported an error"));
+        }
     }
 
     // Calls every callback the push is meant for and answers it once, with
     // the value the last of them returned (null when none was held).
     void Deliver(const TJSONValue &APush)
     {
-        const TJSONValue id = APush.contains("id") ? APush["id"] : TJSONValue();
         const TJSONValue none;
-        const TJSONValue &addressee = APush.contains("callback") ? APush["callback"] : none;
-        const QString channel = APush.contains("channel") ? vantjson::ValueText(APush["channel"]) : QString();
-        const TJSONValue &value = APush.contains("value") ? APush["value"] : none;
+        const auto member = [&](const char *AName) -> const TJSONValue & {
+            const TJSONValue *value = APush.Find(AName);
+            return value ? *value : none;
+        };
+        const TJSONValue &addressee = member("callback");
+        const QString channel = APush.Find("channel") ? vantjson::ValueText(member("channel")) : QString();
 
         std::vector<std::shared_ptr<TDBXNamedCallback>> targets;
         {
             QMutexLocker lock(&FShared.Mutex);
-            if (addressee.is_string()) {
-                const auto found = FShared.Callbacks.find(QString::fromStdString(addressee.get<std::string>()));
+            if (addressee.IsString()) {
+                const auto found = FShared.Callbacks.find(QString::fromStdString(addressee.Text()));
                 if (found != FShared.Callbacks.end())
                     targets.push_back(found->second.Callback);
-            } else if (addressee.is_null()) {
+            } else if (addressee.IsNull()) {
                 for (const auto &[name, entry] : FShared.Callbacks)
                     if (entry.Channels.contains(channel))
                         targets.push_back(entry.Callback);
@@ -303,7 +318,7 @@ private:
         TJSONValue answer;
         for (const auto &callback : targets) {
             try {
-                answer = callback->Execute(value);
+                answer = callback->Execute(member("value"));
             } catch (const std::exception &e) {
                 // A failing callback must not end the manager's thread.
                 TLogging::Send(QStringLiteral("VantClient Callback %1 failed: %2").arg(callback->Name(), QString::fromUtf8(e.what())),
@@ -311,7 +326,7 @@ private:
                 answer = nullptr;
             }
         }
-        Send({{"type", "answer"}, {"id", id}, {"value", answer}});
+        Send(TJSONValue::Object({{"type", Text(QStringLiteral("answer"))}, {"id", member("id")}, {"value", answer}}));
     }
 
     void SendRegister(const QString &AName)
@@ -327,12 +342,13 @@ private:
         if (!FRegistered.insert(AName).second)
             return;
         for (const QString &channel : channels)
-            Send({{"type", "register"}, {"channel", Utf8(channel)}, {"callback", Utf8(AName)}});
+            Send(TJSONValue::Object(
+                {{"type", Text(QStringLiteral("register"))}, {"channel", Text(channel)}, {"callback", Text(AName)}}));
     }
 
     void Send(const TJSONValue &AMessage)
     {
-        FSocket->sendTextMessage(QString::fromStdString(AMessage.dump()));
+        FSocket->sendTextMessage(QString::fromStdString(AMessage.Dump()));
     }
 
     void RaiseError(const QString &AReason)

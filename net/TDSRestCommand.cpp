@@ -15,12 +15,12 @@ bool TDSRestParameter::IsInput() const
 
 void TDSRestParameter::SetWideString(const QString &AValue)
 {
-    FValue = std::make_shared<const TJSONValue>(AValue.toStdString());
+    FValue = std::make_shared<const TJSONValue>(TJSONValue::String(AValue));
 }
 
 void TDSRestParameter::SetInt32(std::int32_t AValue)
 {
-    FValue = std::make_shared<const TJSONValue>(AValue);
+    FValue = std::make_shared<const TJSONValue>(TJSONValue::Integer(AValue));
 }
 
 QString TDSRestParameter::GetWideString() const
@@ -63,17 +63,17 @@ void TDSRestCommand::Run(const QString &ARequestFilter, bool ACache)
     if (ACache)
         headers.emplace_back("Accept", "application/rest");
     const TDSRestReply reply = FConnection.Get(RequestPath(ARequestFilter), headers);
-    TJSONValue results = dsrest::ReadReplyMember(reply.Status, reply.Body, "result");
-    if (!results.is_array())
+    const TJSONValue results = dsrest::ReadReplyMember(reply.Status, reply.Body, "result");
+    if (!results.IsArray())
         throw ERestError("The server's \"result\" is not an array", reply.Status);
 
     std::size_t next = 0;
     for (TDSRestParameter &parameter : FParameters) {
         if (parameter.MetaData().Direction == TDBXParameterDirections::InParameter)
             continue;
-        if (next == results.size())
+        if (next == results.Elements().size())
             break;
-        parameter.SetJSONValue(std::make_shared<const TJSONValue>(std::move(results[next++])));
+        parameter.SetJSONValue(std::make_shared<const TJSONValue>(results.Elements()[next++]));
     }
 }
 

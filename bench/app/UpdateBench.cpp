@@ -14,23 +14,27 @@
 #include <QQuickStyle>
 #include <QSet>
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 #include <memory>
 #include <string>
 
 namespace {
 
+// The document is the server's, so it is written with the server's JSON.
+using TWireJson = nlohmann::ordered_json;
+
 // The document; AFirstHandCard shifts the hand's first card so that
 // consecutive documents differ in exactly one card.
 std::string Document(int AFirstHandCard)
 {
-    TJSONValue doc = TJSONValue::object();
+    TWireJson doc = TWireJson::object();
     const char *names[] = {"Ann", "Bob", "Cy", "Dee", "Eve", "Fay"};
     for (int p = 0; p < 6; ++p) {
-        TJSONValue player = {{"displayname", names[p]}, {"hand", {{"count", "12"}}}};
+        TWireJson player = {{"displayname", names[p]}, {"hand", {{"count", "12"}}}};
         if (p == 0) {
             player["id"] = 1;
             player["mode"] = 1;
-            TJSONValue cards = TJSONValue::array();
+            TWireJson cards = TWireJson::array();
             cards.push_back({{"card", AFirstHandCard}});
             for (int c = 1; c < 12; ++c)
                 cards.push_back({{"card", c}});
@@ -38,7 +42,7 @@ std::string Document(int AFirstHandCard)
         }
         doc["player" + QString::fromUtf8(names[p]).toUpper().toStdString()] = player;
     }
-    TJSONValue plays = TJSONValue::array();
+    TWireJson plays = TWireJson::array();
     for (int c = 0; c < 12; ++c)
         plays.push_back({{"card", 20 + c}, {"killingcard", c % 2 ? 40 + c : -1}});
     doc["inplay"] = {{"cards", plays}};

@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdlib>
 #include <cstring>
@@ -16,10 +17,10 @@ namespace {
 // A game state document of four players mid-game, about 2 KB on the wire.
 std::string GameStateReply()
 {
-    TJSONValue document = TJSONValue::object();
+    nlohmann::ordered_json document = nlohmann::ordered_json::object();
     const char *names[] = {"Ann", "Bob", "Carla", "Dmitri"};
     for (int seat = 0; seat < 4; ++seat) {
-        TJSONValue player = {{"displayname", names[seat]}, {"hand", {{"count", 6}}}};
+        nlohmann::ordered_json player = {{"displayname", names[seat]}, {"hand", {{"count", 6}}}};
         if (seat == 0) {
             player["id"] = 1;
             player["mode"] = 1;
@@ -34,7 +35,7 @@ std::string GameStateReply()
     document["cardsremaining"] = 12;
     document["cardsdead"] = 10;
     document["trumpcard"] = 22;
-    std::string reply = TJSONValue({{"result", TJSONValue::array({document})}}).dump(4);
+    std::string reply = nlohmann::ordered_json({{"result", nlohmann::ordered_json::array({document})}}).dump(4);
     return reply;
 }
 

@@ -294,7 +294,7 @@ TEST_F(ConnectTest, CallbackQueuesTheUpdateAndAnswersTrue)
 {
     TVantCallback callback(QStringLiteral("VantUpdate"), *Form);
     EXPECT_EQ(callback.Name(), "VantUpdate");
-    EXPECT_EQ(callback.Execute(TJSONValue{{"event", "update"}}), TJSONValue(true));
+    EXPECT_EQ(callback.Execute(vantjson::Parse(R"({"event":"update"})")), TJSONValue(true));
 }
 
 // ---- discovery: the announcement ----

@@ -6,6 +6,7 @@
 #include "cards/UnitPlayerLayout.h"
 #include "cards/uPlayerFrame.h"
 #include "net/TDSRestConnection.h"
+#include "platform/TShownText.h"
 #include "tests/net/TStubRestServer.h"
 
 #include <QThread>
@@ -325,6 +326,84 @@ TEST_F(UpdateTest, PlayerRowHandAndCounts)
     EXPECT_EQ(Text(Form->LabelDeckCount), "20") << "a missing count stays";
 }
 
+TEST_F(UpdateTest, NumbersShowAsWrittenAndTheFirstOfTwoLikeNamesCounts)
+{
+    Draw(R"({"playerANN":{"id":4,"mode":1,"displayname":"Ann","hand":{"count":1E+2,"cards":[]}},)"
+         R"("playerANN":{"id":5,"mode":2,"displayname":"Ann"},"playerBOB":{"displayname":"Bob","hand":{"count":-0}},)"
+         R"("playerBOB":{"displayname":"Bobby","hand":{"count":2}},"cardsremaining":20.50,"cardsdead":12345678901234567890123})");
+    EXPECT_EQ(Form->PlayerID(), 4) << "the first playerANN is the local player's";
+    EXPECT_EQ(Form->PlayMode(), 1);
+    EXPECT_EQ(Text(Form->LabelDeckCount), "20.50");
+    EXPECT_EQ(Text(Form->LabelBoneyardCount), "12345678901234567890123");
+    QStringList frames;
+    for (const TFramePlayer *frame : Form->PlayerLayout()->Frames())
+        frames << frame->PlayerName() + "=" + frame->CardsLeft();
+    EXPECT_EQ(frames, (QStringList{"Bob=-0", "Bobby=2"})) << "every player entry in document order";
+}
+
+TEST_F(UpdateTest, HugeDocumentsDrawOnlyWhatTheScreenHolds)
+{
+    // 20,000 cards counting 0 to 59 over and over: 2,664 of them are 52 to 59.
+    std::string hand;
+    for (int i = 0; i < 20'000; ++i)
+        hand += std::string(i ? "," : "") + R"({"card":)" + std::to_string(i % 60) + "}";
+    const std::string huge(400'000, 'W');
+    std::string players = R"("playerZED":{"displayname":")" + huge + R"(","hand":{"count":")" + huge + R"("}},)";
+    for (int i = 0; i < 1'000; ++i) {
+        // Distinct non-ASCII names: each would ask for a frame of its own.
+        const std::string name = QString(QChar(0x4E00 + i)).toStdString();
+        players += R"("player)" + name + R"(":{"displayname":")" + name + R"(","hand":{"count":"1"}},)";
+    }
+    Draw("{" + players + R"("playerANN":{"id":4,"mode":2,"displayname":"Ann","hand":{"count":"1","cards":[)" + hand +
+         R"(]}},"currentplayer":")" + huge + R"(","cardsremaining":")" + huge + R"(","loser":")" + huge + R"("})");
+
+    const QString cut = QString(MaxShownLength, u'W') + QChar(0x2026);
+    EXPECT_EQ(CardIndexes(Form->CardLayout()).size(), 52u) << "one widget per card of the deck";
+    const QList<TFramePlayer *> frames = Form->PlayerLayout()->Frames();
+    ASSERT_EQ(frames.size(), 32);
+    EXPECT_EQ(frames.front()->PlayerName(), cut);
+    EXPECT_EQ(frames.front()->CardsLeft(), cut);
+    EXPECT_EQ(Text(Form->LabelDeckCount), cut);
+    EXPECT_EQ(Text(Form->LabelWinner), cut);
+    EXPECT_EQ(Log.Texts().filter(QStringLiteral("Vant Client Render left out")),
+              QStringList{"Vant Client Render left out 2664 cards that are not cards of the deck, 970 players "
+                          "beyond 32, and cut 5 texts to 200 characters"})
+        << "one line for all that was left out";
+}
+
+TEST_F(UpdateTest, IndicesOutsideTheDeckAreNotCards)
+{
+    ShowForm();
+    Draw(Ann(1, R"("trumpcard":12)"));
+    Draw(R"({"playerANN":{"id":4,"mode":1,"displayname":"Ann","hand":{"count":"5","cards":)"
+         R"([{"card":-14},{"card":-14},{"card":3328},{"card":0},{"card":1},{"card":52}]}},)"
+         R"("inplay":{"cards":[{"card":60,"killingcard":-1},{"card":5,"killingcard":77},)"
+         R"({"card":6,"killingcard":7},{"card":-1,"killingcard":-1}]},"trumpcard":60})");
+
+    EXPECT_EQ(CardIndexes(Form->CardLayout()), (std::vector<int>{0, 1}));
+    EXPECT_EQ(CardIndexes(Form->InPlayLayout()), (std::vector<int>{6}));
+    EXPECT_EQ(Form->InPlayLayout()->FindCard(6)->KillCard()->CardIndex(), 7);
+    const std::vector<TCardLayout *> trump = DeckCards(Form->ImageCardDeck);
+    ASSERT_EQ(trump.size(), 1u);
+    EXPECT_EQ(trump.front()->Card()->CardIndex(), 12) << "a trump that is no card leaves the deck as it was";
+    EXPECT_EQ(Log.Texts().filter(QStringLiteral("left out")).size(), 1);
+}
+
+TEST_F(UpdateTest, AFailedRefillLeavesTheRowAsItWas)
+{
+    ShowForm();
+    const std::string ann = R"({"playerANN":{"id":4,"mode":1,"displayname":"Ann","hand":{"count":"1","cards":)";
+    Draw(ann + R"([{"card":5}]}},"inplay":{"cards":[{"card":8,"killingcard":-1}]}})");
+    const QPointF where = Form->CardLayout()->FindCard(5)->position();
+
+    Draw(ann + R"([{"card":5},{"card":9},{"kard":1}]}},"inplay":{"cards":[{"card":8,"killingcard":-1}]}})");
+    EXPECT_EQ(CardIndexes(Form->CardLayout()), std::vector<int>{5});
+    EXPECT_EQ(Form->CardLayout()->FindCard(5)->position(), where);
+
+    Draw(ann + R"([{"card":5}]}},"inplay":{"cards":[{"card":9,"killingcard":-1},{"card":10}]}})");
+    EXPECT_EQ(CardIndexes(Form->InPlayLayout()), std::vector<int>{8});
+}
+
 TEST_F(UpdateTest, TrumpCardIsReplacedOnlyWhenItChanges)
 {
     ShowForm();
@@ -417,8 +496,11 @@ TEST_F(UpdateTest, FailedFetchOrBadIdLeavesTheTable)
         TScriptedReply Reply;
         int Lines;
     };
+    const std::string deep = std::string(200'000, '[') + std::string(200'000, ']');
     for (const TCase &c : {TCase{"server error", {500, R"({"error":"no game"})"}, 1},
+                           TCase{"nested 200,000 deep", {200, R"({"result":[)" + deep + "]}"}, 1},
                            TCase{"id not whole", {200, R"({"result":[{"playerANN":{"id":"four"}}]})"}, 2},
+                           TCase{"id with a NUL", {200, R"({"result":[{"playerANN":{"id":"12\u0000xyz"}}]})"}, 2},
                            TCase{"mode not a number",
                                  {200, R"({"result":[{"playerANN":{"id":4,"mode":"one"}}]})"}, 2}}) {
         SCOPED_TRACE(c.Why);
@@ -434,6 +516,8 @@ TEST_F(UpdateTest, FailedFetchOrBadIdLeavesTheTable)
         EXPECT_TRUE(logged.back().startsWith("Form Vant Server TMainThreadQueue ")) << logged.back().toStdString();
     }
     EXPECT_EQ(Form->Caption(), "4:Ann [Unknown]") << "the id was read before the mode failed";
+    Draw(Ann(1));
+    EXPECT_EQ(Form->PlayMode(), 1) << "the window goes on";
 }
 
 TEST_F(UpdateTest, QueuedFromManyThreadsRunsOnTheMainThreadOneAtATime)

@@ -91,7 +91,7 @@ TEST_F(ConnectE2eTest, FindsTheServerRegistersAndRedrawsOnAnotherPlayersDeal)
         10000));
     const TJSONValue &doc = *Form->LastData();
     const auto &cards = *vantjson::FindValue(doc, QStringLiteral("playerANN.hand.cards"));
-    EXPECT_EQ(cards.size(), 6u);
+    EXPECT_EQ(cards.Elements().size(), 6u);
     EXPECT_EQ(Form->LabelDeckCount->property("text").toString(),
               vantjson::ValueText(*vantjson::FindValue(doc, QStringLiteral("cardsremaining"))));
 }

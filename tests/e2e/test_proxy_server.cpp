@@ -16,19 +16,24 @@ QString Text(const TJSONValuePtr &AValue)
     return AValue ? vantjson::ValueText(*AValue) : QStringLiteral("<no value>");
 }
 
+QString Member(const TJSONValue &ADocument, const char *APath)
+{
+    const TJSONValue *value = vantjson::FindValue(ADocument, QLatin1String(APath));
+    return value ? vantjson::ValueText(*value) : QStringLiteral("<missing>");
+}
+
 QString Member(const TJSONValuePtr &ADocument, const char *APath)
 {
-    const TJSONValue *value = ADocument ? vantjson::FindValue(*ADocument, QLatin1String(APath)) : nullptr;
-    return value ? vantjson::ValueText(*value) : QStringLiteral("<missing>");
+    return ADocument ? Member(*ADocument, APath) : QStringLiteral("<missing>");
 }
 
 // The names of the player members of a Players result, in order.
 QStringList Names(const TJSONValue &APlayers)
 {
     QStringList names;
-    for (auto it = APlayers.begin(); it != APlayers.end(); ++it)
-        if (QString::fromStdString(it.key()).startsWith(QLatin1String("player")))
-            names << vantjson::ValueText(it.value().at("name"));
+    for (const auto &[name, player] : APlayers.Members())
+        if (name.starts_with("player"))
+            names << Member(player, "name");
     return names;
 }
 
@@ -49,7 +54,7 @@ TEST(ProxyE2eTest, EveryMethodRoundTripsAgainstTheServer)
     EXPECT_NE(annId, bobId);
 
     const TJSONValuePtr players = proxy.Players();
-    ASSERT_TRUE(players && players->is_object());
+    ASSERT_TRUE(players && players->IsObject());
     EXPECT_EQ(Names(*players), (QStringList{"Ann", "Bob"})) << "names trimmed, in seat order";
     EXPECT_EQ(Text(proxy.PlayerSetClientID(QStringLiteral("Ann"), QStringLiteral("client-ann-2"))), "true");
 
@@ -63,12 +68,12 @@ TEST(ProxyE2eTest, EveryMethodRoundTripsAgainstTheServer)
     doc = proxy.PlayerUpdate(QStringLiteral("Ann"));
     ASSERT_TRUE(doc);
     EXPECT_EQ(Member(doc, "playerANN.hand.count"), "6");
-    EXPECT_EQ(vantjson::FindValue(*doc, QStringLiteral("playerANN.hand.cards"))->size(), 6u);
+    EXPECT_EQ(vantjson::FindValue(*doc, QStringLiteral("playerANN.hand.cards"))->Elements().size(), 6u);
     EXPECT_EQ(Member(doc, "loser"), "<missing>");
 
     // Moves answer a reason the player reads when refused (here: a card
     // nobody holds twice, and ending a turn with an empty table).
-    const int annCard = vantjson::ReadInteger(doc->at("playerANN").at("hand").at("cards").at(0).at("card"));
+    const int annCard = Member(vantjson::FindValue(*doc, QStringLiteral("playerANN.hand.cards"))->Elements().at(0), "card").toInt();
     const int stranger = (annCard + 26) % 52;
     EXPECT_FALSE(Text(proxy.KillCard(annId.toInt(), annCard, stranger)).isEmpty());
     EXPECT_FALSE(Text(proxy.EndTurn(annId.toInt())).isEmpty());
@@ -85,7 +90,7 @@ TEST(ProxyE2eTest, EveryMethodRoundTripsAgainstTheServer)
     ASSERT_TRUE(cached);
     EXPECT_FALSE(cached->ItemPath().isEmpty());
     const TJSONValuePtr fromCache = cached->GetValue();
-    ASSERT_TRUE(fromCache && fromCache->is_object());
+    ASSERT_TRUE(fromCache && fromCache->IsObject());
     EXPECT_EQ(Names(*fromCache), (QStringList{"Ann", "Bob"}));
 
     EXPECT_EQ(Text(proxy.NewGame()), "true");
@@ -113,5 +118,5 @@ TEST(ProxyE2eTest, NoServerFailsAndTheNextCallWorksOnceItIsUp)
     ASSERT_TRUE(server.Start(error)) << error.toStdString();
     const TJSONValuePtr players = client.Server().Players();
     ASSERT_TRUE(players);
-    EXPECT_TRUE(players->is_object());
+    EXPECT_TRUE(players->IsObject());
 }

@@ -14,11 +14,11 @@ void PushHub::Start(quint16 APort)
             FClients.append(client);
             FQueries.append(client->requestUrl().query());
             QObject::connect(client, &QWebSocket::textMessageReceived, client, [this, client](const QString &AText) {
-                FMessages.push_back({client, vantjson::Parse(AText.toStdString())});
-                const TJSONValue &message = FMessages.back().Message;
+                FMessages.push_back({client, TWireJson::parse(AText.toStdString())});
+                const TWireJson &message = FMessages.back().Message;
                 if (message.value("type", "") == "register")
                     client->sendTextMessage(QString::fromStdString(
-                        TJSONValue{{"type", "registered"}, {"callback", message["callback"]}}.dump()));
+                        TWireJson{{"type", "registered"}, {"callback", message["callback"]}}.dump()));
             });
         }
     });
@@ -45,20 +45,20 @@ int PushHub::OpenConnections() const
     return open;
 }
 
-std::vector<TJSONValue> PushHub::OfType(const std::string &AType) const
+std::vector<TWireJson> PushHub::OfType(const std::string &AType) const
 {
-    std::vector<TJSONValue> found;
+    std::vector<TWireJson> found;
     for (const Received &received : FMessages)
         if (received.Message.value("type", "") == AType)
             found.push_back(received.Message);
     return found;
 }
 
-bool PushHub::WaitFor(const std::string &AType, const std::function<bool(const TJSONValue &)> &APred, int ATimeoutMs) const
+bool PushHub::WaitFor(const std::string &AType, const std::function<bool(const TWireJson &)> &APred, int ATimeoutMs) const
 {
     return QTest::qWaitFor(
         [&] {
-            for (const TJSONValue &message : OfType(AType))
+            for (const TWireJson &message : OfType(AType))
                 if (!APred || APred(message))
                     return true;
             return false;
@@ -66,10 +66,14 @@ bool PushHub::WaitFor(const std::string &AType, const std::function<bool(const T
         ATimeoutMs);
 }
 
-void PushHub::SendToAll(const TJSONValue &AMessage)
+void PushHub::SendToAll(const TWireJson &AMessage)
 {
-    const QString text = QString::fromStdString(AMessage.dump());
+    SendTextToAll(QString::fromStdString(AMessage.dump()));
+}
+
+void PushHub::SendTextToAll(const QString &AText)
+{
     for (const auto &client : std::as_const(FClients))
         if (client && client->state() == QAbstractSocket::ConnectedState)
-            client->sendTextMessage(text);
+            client->sendTextMessage(AText);
 }

@@ -2,7 +2,7 @@
 // channel messages, records what clients send and pushes on demand.
 #pragma once
 
-#include "platform/TJSONValue.h"
+#include <nlohmann/json.hpp>
 
 #include <QList>
 #include <QPointer>
@@ -11,13 +11,16 @@
 #include <memory>
 #include <vector>
 
+// The hub plays the server, so it reads and writes with the server's JSON.
+using TWireJson = nlohmann::ordered_json;
+
 class PushHub
 {
 public:
     struct Received
     {
         QWebSocket *From;
-        TJSONValue Message;
+        TWireJson Message;
     };
 
     // Listens on APort (0: any free port); fails the test when it cannot.
@@ -34,11 +37,13 @@ public:
     QStringList RequestQueries() const { return FQueries; }
 
     // Messages of one type, in the order received.
-    std::vector<TJSONValue> OfType(const std::string &AType) const;
+    std::vector<TWireJson> OfType(const std::string &AType) const;
     // Waits until a message of that type satisfying APred has come in.
-    bool WaitFor(const std::string &AType, const std::function<bool(const TJSONValue &)> &APred = {}, int ATimeoutMs = 5000) const;
+    bool WaitFor(const std::string &AType, const std::function<bool(const TWireJson &)> &APred = {}, int ATimeoutMs = 5000) const;
 
-    void SendToAll(const TJSONValue &AMessage);
+    void SendToAll(const TWireJson &AMessage);
+    // Sends a text as it is, JSON or not.
+    void SendTextToAll(const QString &AText);
 
 private:
     std::unique_ptr<QWebSocketServer> FServer;

@@ -48,7 +48,7 @@ public:
         }
         if (FThrows)
             throw std::runtime_error("callback broke");
-        return TJSONValue{{"answeredBy", Name().toStdString()}};
+        return TJSONValue::Object({{"answeredBy", TJSONValue::String(Name())}});
     }
 
 private:
@@ -75,19 +75,19 @@ protected:
         return manager;
     }
 
-    static TJSONValue Push(int AId, const char *AChannel, const TJSONValue &ACallback)
+    static TWireJson Push(int AId, const char *AChannel, const TWireJson &ACallback)
     {
         return {{"type", "push"}, {"id", AId}, {"channel", AChannel}, {"callback", ACallback}, {"value", {{"event", "update"}}}};
     }
 
     static auto AnswerTo(int AId)
     {
-        return [AId](const TJSONValue &AMessage) { return AMessage["id"] == AId; };
+        return [AId](const TWireJson &AMessage) { return AMessage["id"] == AId; };
     }
 
-    static TJSONValue AnswerValue(const PushHub &AHub, int AId)
+    static TWireJson AnswerValue(const PushHub &AHub, int AId)
     {
-        for (const TJSONValue &answer : AHub.OfType("answer"))
+        for (const TWireJson &answer : AHub.OfType("answer"))
             if (answer["id"] == AId)
                 return answer["value"];
         return "no answer";
@@ -112,7 +112,7 @@ TEST_F(ChannelManagerTest, RegisterReturnsBeforeTheServerAnswersAndRefusesAHeldN
 
     ASSERT_TRUE(hub.WaitFor("register"));
     EXPECT_EQ(hub.OfType("register").front(),
-              (TJSONValue{{"type", "register"}, {"channel", "VantUpdate"}, {"callback", "VantUpdate"}}));
+              (TWireJson{{"type", "register"}, {"channel", "VantUpdate"}, {"callback", "VantUpdate"}}));
     EXPECT_EQ(hub.RequestQueries(), QStringList{QStringLiteral("managerId=abc123-Update")});
     QTest::qWait(50);
     EXPECT_EQ(hub.OfType("register").size(), 1u);
@@ -131,10 +131,10 @@ TEST_F(ChannelManagerTest, BroadcastPushRunsExecuteOnTheManagersThreadAndAnswers
     hub.SendToAll(Push(18, "VantUpdate", nullptr));
     ASSERT_TRUE(hub.WaitFor("answer", AnswerTo(18)));
 
-    EXPECT_EQ(AnswerValue(hub, 17), (TJSONValue{{"answeredBy", "VantUpdate"}}));
+    EXPECT_EQ(AnswerValue(hub, 17), (TWireJson{{"answeredBy", "VantUpdate"}}));
     QMutexLocker lock(&log.Mutex);
     ASSERT_EQ(log.Args.size(), 2u);
-    EXPECT_EQ(log.Args[0], (TJSONValue{{"event", "update"}}));
+    EXPECT_EQ(log.Args[0].Dump(), R"({"event":"update"})");
     EXPECT_NE(log.Threads[0], QCoreApplication::instance()->thread());
     EXPECT_NE(log.Threads[0], nullptr);
     EXPECT_EQ(log.Threads[0], log.Threads[1]) << "every push runs on the one thread of the manager";
@@ -147,7 +147,7 @@ TEST_F(ChannelManagerTest, PushesReachOnlyTheCallbacksTheyAreMeantFor)
     CallLog a, b;
     manager->RegisterCallback(QStringLiteral("VantUpdate"), new RecordingCallback("A", a));
     manager->RegisterCallback(QStringLiteral(""), new RecordingCallback("B", b)); // the manager's channel
-    ASSERT_TRUE(hub.WaitFor("register", [](const TJSONValue &m) { return m["callback"] == "B"; }));
+    ASSERT_TRUE(hub.WaitFor("register", [](const TWireJson &m) { return m["callback"] == "B"; }));
     EXPECT_EQ(hub.OfType("register").back()["channel"], "VantUpdate");
 
     hub.SendToAll(Push(1, "VantUpdate", "B"));
@@ -157,7 +157,7 @@ TEST_F(ChannelManagerTest, PushesReachOnlyTheCallbacksTheyAreMeantFor)
 
     EXPECT_EQ(a.Count(), 0u);
     EXPECT_EQ(b.Count(), 1u);
-    EXPECT_EQ(AnswerValue(hub, 1), (TJSONValue{{"answeredBy", "B"}}));
+    EXPECT_EQ(AnswerValue(hub, 1), (TWireJson{{"answeredBy", "B"}}));
     EXPECT_EQ(AnswerValue(hub, 2), nullptr) << "a push for no held callback is still answered";
     EXPECT_EQ(AnswerValue(hub, 3), nullptr);
 }
@@ -171,7 +171,7 @@ TEST_F(ChannelManagerTest, AFailingCallbackIsAnsweredWithNullAndTheManagerCarrie
     ASSERT_TRUE(hub.WaitFor("register"));
 
     hub.SendToAll(Push(5, "VantUpdate", nullptr));
-    hub.SendToAll(TJSONValue("not a message"));
+    hub.SendToAll(TWireJson("not a message"));
     hub.SendToAll(Push(6, "VantUpdate", nullptr));
     ASSERT_TRUE(hub.WaitFor("answer", AnswerTo(6)));
     EXPECT_EQ(AnswerValue(hub, 5), nullptr);
@@ -215,7 +215,7 @@ TEST_F(ChannelManagerTest, UnregisteringDuringExecuteFreesTheCallbackOnlyAfterIt
     release.release();
 
     ASSERT_TRUE(hub.WaitFor("answer", AnswerTo(8)));
-    EXPECT_EQ(AnswerValue(hub, 8), (TJSONValue{{"answeredBy", "VantUpdate"}}));
+    EXPECT_EQ(AnswerValue(hub, 8), (TWireJson{{"answeredBy", "VantUpdate"}}));
     EXPECT_TRUE(QTest::qWaitFor([&] { return log.Destroyed.load(); }, 5000));
 }
 
@@ -226,16 +226,16 @@ TEST_F(ChannelManagerTest, UnregisteringTheLastCallbackClosesTheTunnel)
     CallLog a, b;
     manager->RegisterCallback(QStringLiteral("VantUpdate"), new RecordingCallback("A", a));
     manager->RegisterCallback(QStringLiteral("VantUpdate"), new RecordingCallback("B", b));
-    ASSERT_TRUE(hub.WaitFor("register", [](const TJSONValue &m) { return m["callback"] == "B"; }));
+    ASSERT_TRUE(hub.WaitFor("register", [](const TWireJson &m) { return m["callback"] == "B"; }));
 
     EXPECT_TRUE(manager->UnregisterCallback(QStringLiteral("A")));
     EXPECT_FALSE(manager->UnregisterCallback(QStringLiteral("A")));
-    ASSERT_TRUE(hub.WaitFor("unregister", [](const TJSONValue &m) { return m["callback"] == "A"; }));
+    ASSERT_TRUE(hub.WaitFor("unregister", [](const TWireJson &m) { return m["callback"] == "A"; }));
     EXPECT_TRUE(a.Destroyed);
     EXPECT_EQ(hub.OpenConnections(), 1);
 
     EXPECT_TRUE(manager->UnregisterCallback(QStringLiteral("B")));
-    ASSERT_TRUE(hub.WaitFor("unregister", [](const TJSONValue &m) { return m["callback"] == "B"; }));
+    ASSERT_TRUE(hub.WaitFor("unregister", [](const TWireJson &m) { return m["callback"] == "B"; }));
     EXPECT_TRUE(QTest::qWaitFor([&] { return hub.OpenConnections() == 0; }, 5000));
     QTest::qWait(300); // longer than the first retry delay
     EXPECT_EQ(hub.RequestQueries().size(), 1) << "a tunnel closed on purpose stays closed";
@@ -282,6 +282,26 @@ TEST_F(ChannelManagerTest, AServerRestartRaisesTheErrorThenReconnectsAndRegister
     hub->SendToAll(Push(21, "VantUpdate", nullptr));
     ASSERT_TRUE(hub->WaitFor("answer", AnswerTo(21)));
     EXPECT_EQ(log.Count(), 1u);
+}
+
+TEST_F(ChannelManagerTest, AHostilePushIsStillAnsweredAndTheChannelGoesOn)
+{
+    PushHub hub;
+    auto manager = MakeManager(hub.Port());
+    CallLog log;
+    manager->RegisterCallback(QStringLiteral("VantUpdate"), new RecordingCallback("VantUpdate", log));
+    ASSERT_TRUE(hub.WaitFor("register"));
+
+    // Nested far beyond any stack: in the pushed value, and as a whole message.
+    const QString deep = QString(200'000, u'[') + QString(200'000, u']');
+    hub.SendTextToAll(R"({"type":"push","id":21,"channel":"VantUpdate","callback":null,"value":)" + deep + "}");
+    hub.SendTextToAll(deep);
+    hub.SendToAll(Push(22, "VantUpdate", nullptr));
+    ASSERT_TRUE(hub.WaitFor("answer", AnswerTo(22)));
+
+    EXPECT_EQ(AnswerValue(hub, 21), (TWireJson{{"answeredBy", "VantUpdate"}})) << "the deep push was answered";
+    EXPECT_EQ(log.Count(), 2u);
+    EXPECT_EQ(Errors, 0);
 }
 
 TEST_F(ChannelManagerTest, AServerErrorMessageRaisesTheEventAndKeepsTheTunnel)

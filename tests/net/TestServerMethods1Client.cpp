@@ -132,8 +132,8 @@ TEST_F(ServerMethods1ClientTest, CommandIsMadeOnFirstCallAndKeptWhileResultsAreR
     const TJSONValuePtr second = Proxy.PlayerUpdate("Ann");
     EXPECT_EQ(Connection.Created.size(), 1u);
     EXPECT_EQ(first.use_count(), 1) << "the second call releases the proxy's reference";
-    EXPECT_EQ((*first)["n"], 1) << "a result the caller kept stays valid";
-    EXPECT_EQ((*second)["n"], 2);
+    EXPECT_EQ(first->Dump(), R"({"n":1})") << "a result the caller kept stays valid";
+    EXPECT_EQ(second->Dump(), R"({"n":2})");
 
     // Another method has its own command and leaves this result alone.
     Proxy.Players();
@@ -232,7 +232,7 @@ TEST_F(ServerMethods1ClientTest, CachedTwinReturnsThePathAndFetchesTheKeptValue)
 
     const TJSONValuePtr value = cached->GetValue();
     ASSERT_NE(value, nullptr);
-    EXPECT_EQ((*value)["currentplayer"], "Ann");
+    EXPECT_EQ(vantjson::ValueText(*vantjson::FindValue(*value, QStringLiteral("currentplayer"))), "Ann");
     EXPECT_EQ(LastTarget(), "/datasnap/cache/0/1%20%3F/2");
 
     Server.SetReply({500, R"({"error":"Cache item expired"})"});
