@@ -34,9 +34,11 @@ public:
     // Returns the bound port (0 picks a free one), or 0 when it cannot be bound.
     quint16 Listen(const QHostAddress &address, quint16 port);
 
-    // Pings every connection each interval; one that has not answered the
-    // previous ping is dropped, so seats of vanished machines free up.
+    // Runs PingAll every interval, so seats of vanished machines free up.
     void SetPingInterval(int milliseconds);
+    // One round of pings: a connection that has not answered the previous
+    // round is dropped, every other one is pinged.
+    void PingAll();
 
     // Sends the value to every connection holding a callback on the channel
     // ("callback": null); returns how many connections it went to.
@@ -65,7 +67,6 @@ private:
     void Abandon(QWebSocket *socket, const QString &reason);
     void Send(QWebSocket *socket, const TServerJson &message);
     void SendError(QWebSocket *socket, const QString &text);
-    void PingAll();
 
     TEventLog FLog;
     QWebSocketServer *FServer = nullptr;

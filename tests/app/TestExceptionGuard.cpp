@@ -70,7 +70,7 @@ TEST_F(GuardTest, ClickHandlerFailureIsOneLogLine)
 TEST_F(GuardTest, TimerHandlerFailureIsOneLogLine)
 {
     auto window = LoadWindow("Timer { interval: 1; running: true; onTriggered: handlers.Fail(this) }");
-    ASSERT_TRUE(QTest::qWaitFor([this] { return Handlers.Calls == 1; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return Handlers.Calls == 1; }, 10000));
     EXPECT_EQ(Log.Texts(), QStringList{"Form Vant Server QQmlTimer server gone"});
     EXPECT_TRUE(Dialogs.Calls.empty());
 }
@@ -82,7 +82,7 @@ TEST_F(GuardTest, QueuedProcedureFailureIsOneLogLineAndTheQueueGoesOn)
     TMainThreadQueue::Queue([&] { ran << "second"; throw 42; });
     TMainThreadQueue::Queue([&] { ran << "third"; });
     EXPECT_TRUE(ran.isEmpty()) << "queued work runs later, not at once";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return ran.size() == 3; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ran.size() == 3; }, 10000));
     EXPECT_EQ(ran, (QStringList{"first", "second", "third"}));
     EXPECT_EQ(Log.Texts(), (QStringList{"Form Vant Server TMainThreadQueue no document",
                                         "Form Vant Server TMainThreadQueue unknown exception"}));

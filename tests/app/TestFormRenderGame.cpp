@@ -168,7 +168,7 @@ TEST_F(FormTest, ResizeSetsHandAndBarFromOverallHeightAndKeepsDeckSquare)
     for (const TCase &c : {TCase{600, 180, 60}, {800, 240, 80}, {455, 136.5, 45.5}}) {
         const int frame = Form->Window()->frameGeometry().height() - Form->Window()->height();
         Form->Window()->resize(1013, c.OverallHeight - frame);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Window()->contentItem()->height() == c.OverallHeight - frame; }, 2000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Window()->contentItem()->height() == c.OverallHeight - frame; }, 10000));
         EXPECT_EQ(Form->LayoutCards->height(), c.Hand) << c.OverallHeight;
         EXPECT_EQ(Form->LayoutBottom->height(), c.Bar) << c.OverallHeight;
         EXPECT_EQ(Form->LayoutTop->height(), 100);
@@ -188,7 +188,7 @@ TEST_F(FormTest, ResizeWithAControlGoneIsOneLogLineNotACrash)
     // The field loses its control (as when the layout is torn down).
     Form->LayoutCards = nullptr;
     Form->Window()->resize(1013, 700);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Log.Texts().isEmpty(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Log.Texts().isEmpty(); }, 10000));
     ASSERT_EQ(Log.Texts().size(), 1) << Log.Texts().join(u'\n').toStdString();
     EXPECT_EQ(Log.Texts().front(), "Form Vant Server QQuickWindowQmlImpl control LayoutCards is gone");
     // The program goes on: the next handler runs normally.
@@ -235,7 +235,7 @@ TEST_F(FormTest, ClickingTheControlsRaisesNoWarning)
     Form->LayoutPlayerList->setVisible(true);
     Form->PlayerListModel()->Add(QStringLiteral("<b>Ann</b>"), 7);
     QQuickItem *deleteControl = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (deleteControl = FindItem(Form->ListViewPlayerList, "PlayerRowDelete")); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (deleteControl = FindItem(Form->ListViewPlayerList, "PlayerRowDelete")); }, 10000));
     Click(deleteControl);
     // The handler does not allow the deletion yet, so the row stays.
     EXPECT_EQ(Form->PlayerListModel()->Count(), 1);

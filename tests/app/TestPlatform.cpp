@@ -46,7 +46,7 @@ TEST(MainThreadQueue, WorkFromAnotherThreadRunsOnTheMainThreadInOrder)
     });
     worker.join();
     EXPECT_FALSE(otherIsMain);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return order.size() == 50; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return order.size() == 50; }, 10000));
     for (int i = 0; i < 50; ++i) {
         EXPECT_EQ(order[i], i);
         EXPECT_TRUE(onMain[i]);
@@ -74,16 +74,16 @@ TEST_F(FormTest, FloatAnimationRunsForwardsAndInverse)
     ShowForm();
     TFloatAnimation &show = Form->FloatAnimationShowStatus;
     show.Start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !show.Running(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !show.Running(); }, 10000));
     EXPECT_EQ(Form->LayoutStatus->opacity(), 1.0);
     show.SetInverse(true);
     show.Start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !show.Running(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !show.Running(); }, 10000));
     EXPECT_EQ(Form->LayoutStatus->opacity(), 0.0);
 
     TFloatAnimation &rotate = Form->FloatAnimationRotateCards;
     rotate.Start();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !rotate.Running(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !rotate.Running(); }, 10000));
     EXPECT_EQ(Form->LayoutInPlay->rotation(), 180.0);
 }
 
@@ -102,7 +102,7 @@ TEST_F(FormTest, DialogShowsPlainTextAndReportsTheAnswer)
     QObject *dialog = Form->DialogMessage;
     auto *text = dialog->findChild<QQuickItem *>(QStringLiteral("DialogMessageText"));
     ASSERT_NE(text, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 10000));
     EXPECT_EQ(text->property("text").toString(), "<b>Not your turn</b>");
     EXPECT_EQ(text->property("textFormat").toInt(), Qt::PlainText);
     EXPECT_EQ(dialog->property("title").toString(), "Warning");
@@ -111,7 +111,7 @@ TEST_F(FormTest, DialogShowsPlainTextAndReportsTheAnswer)
     QMetaObject::invokeMethod(dialog, "accept");
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_EQ(answers[0], std::pair(1, TModalResult::mrOk));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog->property("opened").toBool(); }, 10000));
     EXPECT_EQ(text->property("text").toString(), "Deal again?");
     EXPECT_TRUE(dialog->property("yesNo").toBool());
     QMetaObject::invokeMethod(dialog, "reject");

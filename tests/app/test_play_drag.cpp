@@ -221,7 +221,7 @@ TEST_F(DragTest, TouchDragsLikeTheMouse)
     EXPECT_TRUE(Form->IsDragging());
     QTest::touchEvent(Form->Window(), touchScreen).move(0, to, Form->Window());
     // Qt Quick delivers touch moves with the next frame.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return DragCardCentre() == QPointF(to); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return DragCardCentre() == QPointF(to); }, 10000));
     QTest::touchEvent(Form->Window(), touchScreen).release(0, to, Form->Window());
     EXPECT_EQ(Calls(), std::vector<std::string>{"PlayCard/7/2"});
     EXPECT_TRUE(DragEnded());

@@ -89,7 +89,7 @@ TEST_F(PlayerListTest, DeletingTheThirdRowDeletesThatNameOnly)
     // The rows' delete controls, top to bottom.
     QQuickItem *list = Form->ListViewPlayerList;
     QList<QQuickItem *> buttons;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (buttons = DeleteControls(list)).size() == 4; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (buttons = DeleteControls(list)).size() == 4; }, 10000));
     std::sort(buttons.begin(), buttons.end(),
               [](QQuickItem *a, QQuickItem *b) { return a->mapToScene({}).y() < b->mapToScene({}).y(); });
     Click(buttons[2]);

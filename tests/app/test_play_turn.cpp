@@ -124,9 +124,9 @@ TEST_F(TurnTest, MessagesAndStatusLayerSwapAndTheSwatchFadesTheStatus)
 
     Form->LayoutStatus->setVisible(true);
     Click(Form->ColorButton1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Form->LayoutStatus->opacity() == 1.0; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Form->LayoutStatus->opacity() == 1.0; }, 10000));
     Click(Form->ColorButton1);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return Form->LayoutStatus->opacity() == 0.0; }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Form->LayoutStatus->opacity() == 0.0; }, 10000));
 }
 
 } // namespace

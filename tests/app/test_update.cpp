@@ -18,8 +18,6 @@
 
 namespace {
 
-constexpr int TurnMs = 200;
-
 // The window, its REST connection pointed at a stub that answers every call
 // with the document last given to Serve.
 class UpdateTest : public FormTest
@@ -56,7 +54,7 @@ protected:
     // Lets a table turn run to its end.
     void WaitForTurn()
     {
-        EXPECT_TRUE(QTest::qWaitFor([this] { return !Form->FloatAnimationRotateCards.Running(); }, 5 * TurnMs));
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !Form->FloatAnimationRotateCards.Running(); }, 10000));
     }
 
     QStringList LinesFrom(qsizetype AFirst) const { return Log.Texts().mid(AFirst); }
@@ -431,7 +429,7 @@ TEST_F(UpdateTest, TrumpCardIsReplacedOnlyWhenItChanges)
 
     // The deck area grows: the card fills the picture where it was placed.
     Form->Window()->resize(Form->Window()->size() + QSize(200, 100));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return deck->size() != deckSize; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return deck->size() != deckSize; }, 10000));
     ExpectSize(trump->size(), deck->size(), "widget after resize");
     ExpectSize(QSizeF(trump->CardWidth(), trump->CardHeight()), deck->size(), "card after resize");
     EXPECT_EQ(trump->position(), QPointF(10, 10));

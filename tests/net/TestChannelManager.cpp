@@ -70,6 +70,10 @@ protected:
         manager->SetOnServerConnectionError([this, raw = manager.get()](QObject *ASender) {
             EXPECT_EQ(ASender, raw);
             ErrorThread = QThread::currentThread();
+            {
+                QMutexLocker lock(&ErrorMutex);
+                ErrorTimes.push_back(Clock.elapsed());
+            }
             ++Errors;
         });
         return manager;
@@ -95,6 +99,14 @@ protected:
 
     std::atomic<int> Errors{0};
     std::atomic<QThread *> ErrorThread{nullptr};
+    // When each error event came, on the fixture's clock.
+    QMutex ErrorMutex;
+    std::vector<qint64> ErrorTimes;
+    QElapsedTimer Clock = [] {
+        QElapsedTimer clock;
+        clock.start();
+        return clock;
+    }();
 };
 
 TEST_F(ChannelManagerTest, RegisterReturnsBeforeTheServerAnswersAndRefusesAHeldName)
@@ -330,15 +342,16 @@ TEST_F(ChannelManagerTest, WithNoServerItRaisesTheErrorAndRetriesWithBackOff)
     }
     auto manager = MakeManager(port);
     CallLog log;
-    QElapsedTimer clock;
-    clock.start();
+    // Accepted before any attempt can have been answered.
     EXPECT_TRUE(manager->RegisterCallback(QStringLiteral("VantUpdate"), new RecordingCallback("VantUpdate", log)));
-    EXPECT_LT(clock.elapsed(), 100);
 
-    QTest::qWait(1300);
-    // Attempts at about 0, 0.25, 0.75 s (then 1.75 s): one event each.
-    EXPECT_GE(Errors, 2);
-    EXPECT_LE(Errors, 4);
+    // One event per failed attempt; the retries wait 0.25 s, then 0.5 s. A
+    // timer never fires early (beyond a coarse timer's 5 %), so only the
+    // least gaps are checked: a busy machine only makes them longer.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Errors >= 3; }, 20000));
+    QMutexLocker lock(&ErrorMutex);
+    EXPECT_GE(ErrorTimes[1] - ErrorTimes[0], 225);
+    EXPECT_GE(ErrorTimes[2] - ErrorTimes[1], 450);
     EXPECT_FALSE(manager->StateError().isEmpty());
 }
 

@@ -206,10 +206,10 @@ TEST(PushHubSockets, AClientThatStopsReadingIsCutOff)
     TPushHub hub({});
     const quint16 port = hub.Listen(QHostAddress::LocalHost, 0);
     ASSERT_NE(port, 0);
-    QTcpSocket client;
-    client.setReadBufferSize(1024);  // reads no further once this is full
-    ASSERT_TRUE(OpenRawWebSocket(client, port, "slow-Update"));
-    SendMaskedText(client, R"({"type":"register","channel":"VantUpdate","callback":"VantUpdate"})");
+    TRawPushClient client;
+    client.Socket.setReadBufferSize(1024);  // reads no further once this is full
+    ASSERT_TRUE(client.Open(port, "slow-Update"));
+    client.Send(TRawPushClient::TOpcode::Text, R"({"type":"register","channel":"VantUpdate","callback":"VantUpdate"})");
     ASSERT_TRUE(QTest::qWaitFor([&] { return hub.Broadcast(QStringLiteral("VantUpdate"), 0) == 1; }, 5000));
 
     const TServerJson big(std::string(64 * 1024, 'x'));
@@ -222,17 +222,33 @@ TEST(PushHubSockets, AClientThatStopsReadingIsCutOff)
 
 TEST(PushHubSockets, AConnectionThatStopsAnsweringPingsIsDropped)
 {
+    using TOpcode = TRawPushClient::TOpcode;
     TPushHub hub({});
     const quint16 port = hub.Listen(QHostAddress::LocalHost, 0);
     ASSERT_NE(port, 0);
-    hub.SetPingInterval(50);
-    TPushClient alive(port, QStringLiteral("alive-Update"));  // Qt answers pings by itself
-    QTcpSocket gone;                                          // never answers
-    ASSERT_TRUE(OpenRawWebSocket(gone, port, "gone-Update"));
-    ASSERT_TRUE(hub.IsClientConnected(QStringLiteral("gone")));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !hub.IsClientConnected(QStringLiteral("gone")); }, 5000));
-    QTest::qWait(200);
+    TRawPushClient alive, gone;  // alive answers the ping by hand, gone never does
+    ASSERT_TRUE(alive.Open(port, "alive-Update"));
+    ASSERT_TRUE(gone.Open(port, "gone-Update"));
+
+    // One round pings both; alive answers, and the hub's reply to a message
+    // sent after the pong shows that the pong has been read.
+    hub.PingAll();
+    ASSERT_TRUE(alive.WaitForFrame(TOpcode::Ping));
+    alive.Send(TOpcode::Pong, {});
+    alive.Send(TOpcode::Text, R"({"type":"nonsense"})");
+    ASSERT_TRUE(alive.WaitForFrame(TOpcode::Text));
+
+    // The next round drops the one that did not answer, whatever the time.
+    hub.PingAll();
+    EXPECT_FALSE(hub.IsClientConnected(QStringLiteral("gone")));
     EXPECT_TRUE(hub.IsClientConnected(QStringLiteral("alive")));
+
+    // The rounds run on their own with an interval.
+    TRawPushClient silent;
+    ASSERT_TRUE(silent.Open(port, "silent-Update"));
+    ASSERT_TRUE(hub.IsClientConnected(QStringLiteral("silent")));
+    hub.SetPingInterval(50);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !hub.IsClientConnected(QStringLiteral("silent")); }, 10000));
 }
 
 TEST(ServerBots, ComputerPlayersPlayAGameToItsEnd)

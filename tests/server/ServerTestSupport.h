@@ -21,12 +21,28 @@ struct THttpReply
 THttpReply HttpExchange(quint16 port, const QByteArray &request);
 THttpReply HttpGet(quint16 port, const QByteArray &path);
 
-// A WebSocket connection made by hand on a plain socket (so that a test can
-// make it stop reading or answering): the handshake, until it is answered.
-bool OpenRawWebSocket(QTcpSocket &socket, quint16 port, const QByteArray &managerId);
-// One masked client text frame of up to 125 bytes (mask key 0, so the payload
-// reads as it is).
-void SendMaskedText(QTcpSocket &socket, const QByteArray &text);
+// A WebSocket connection made by hand on a plain socket, so that a test
+// decides whether it reads, and whether it answers pings.
+class TRawPushClient
+{
+public:
+    enum class TOpcode : char { Text = 0x1, Ping = 0x9, Pong = 0xA };
+
+    // The handshake, until it is answered.
+    bool Open(quint16 port, const QByteArray &managerId);
+    // One masked frame of up to 125 bytes (mask key 0, so the payload reads
+    // as it is).
+    void Send(TOpcode opcode, const QByteArray &payload);
+    // Reads what the hub sends until a frame with that opcode has come;
+    // false when none comes.
+    bool WaitForFrame(TOpcode opcode);
+
+    QTcpSocket Socket;
+
+private:
+    QByteArray FPending;       // read, not yet taken apart
+    bool FHandshakeRead = false;
+};
 
 // A push-channel client: one WebSocket connection that keeps every message.
 class TPushClient : public QObject
