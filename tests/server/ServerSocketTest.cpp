@@ -164,6 +164,7 @@ TEST_F(ServerSockets, PushChannelsCarryUpdatesAndPlayerChanges)
     // Garbage gets an error; the connection stays and still gets pushes.
     for (const QByteArray &garbage : {QByteArray("{not json"), QByteArray("[1,2]"), QByteArray(R"({"type":"dance"})"),
                                       QByteArray(R"({"type":"register","channel":7})"),
+                                      QByteArray(8000, '[') + QByteArray(8000, ']'),
                                       QByteArray(R"({"type":"unregister","callback":"Nope"})")}) {
         update.Messages().clear();
         update.Send(garbage);
