@@ -56,7 +56,8 @@ public:
     void SetReadTimeout(std::chrono::milliseconds ATimeout);
 
     // Replies longer than this are refused: a host named by a datagram must
-    // not be able to fill the client's memory.
+    // not be able to fill the client's memory, nor keep the window busy
+    // reading a reply. The largest reply of a game is a few kilobytes.
     std::size_t MaxReplySize() const { return FMaxReplySize; }
     void SetMaxReplySize(std::size_t ABytes) { FMaxReplySize = ABytes; }
 
@@ -79,6 +80,6 @@ private:
     bool FLoginPrompt = false;
     std::chrono::milliseconds FConnectTimeout{3000};
     std::chrono::milliseconds FReadTimeout{5000};
-    std::size_t FMaxReplySize = 8 * 1024 * 1024;
+    std::size_t FMaxReplySize = 1024 * 1024;
     std::unique_ptr<httplib::Client> FClient;
 };

@@ -114,6 +114,80 @@ void BM_UpdateOneCardChanges(benchmark::State &state)
 }
 BENCHMARK(BM_UpdateOneCardChanges)->Unit(benchmark::kMicrosecond);
 
+// Hostile documents, all within the reply cap: how long one update keeps the
+// main thread busy, from the fetch until the window has drawn the result.
+std::string HostileDocument(int AKind)
+{
+    // What fits in a reply beside its envelope and Ann's own member.
+    const std::size_t room = TDSRestConnection().MaxReplySize() - 200;
+    const auto ann = [](const std::string &ACards, const std::string &AMore = {}) {
+        return R"({"playerANN":{"id":4,"mode":2,"displayname":"Ann","hand":{"count":"1","cards":[)" + ACards + "]}}" +
+               AMore + "}";
+    };
+    const auto repeat = [](const std::string &AItem, std::size_t ACount) {
+        std::string list;
+        list.reserve((AItem.size() + 1) * ACount);
+        for (std::size_t i = 0; i < ACount; ++i)
+            list += (i ? "," : "") + AItem;
+        return list;
+    };
+    const std::string text400k(400'000, 'W');
+    switch (AKind) {
+    case 0: // nested 200,000 deep
+        return std::string(200'000, '[') + std::string(200'000, ']');
+    case 1: // nested as deep as the cap allows
+        return std::string(room / 2, '[') + std::string(room / 2, ']');
+    case 2: { // a hand of 20,000 cards
+        std::string cards;
+        for (int i = 0; i < 20'000; ++i)
+            cards += (i ? "," : "") + std::string(R"({"card":)") + std::to_string(i % 52) + "}";
+        return ann(cards);
+    }
+    case 3: { // 1,000 players with distinct non-ASCII one-letter names
+        std::string players;
+        for (int i = 0; i < 1'000; ++i) {
+            const std::string name = QString(QChar(0x4E00 + i)).toStdString();
+            players += R"(,"player)" + name + R"(":{"displayname":")" + name + R"(","hand":{"count":"1"}})";
+        }
+        return ann("", players);
+    }
+    case 4: // a 400 KB displayname and hand.count
+        return ann("", R"(,"playerZED":{"displayname":")" + text400k + R"(","hand":{"count":")" + text400k + R"("}})");
+    case 5: // a 400 KB loser and currentplayer
+        return ann("", R"(,"currentplayer":")" + text400k + R"(","loser":")" + text400k + R"(")");
+    case 6: // one text as long as the cap allows
+        return ann("", R"(,"loser":")" + std::string(room - 20, 'W') + R"(")");
+    case 7: { // cards up to the cap
+        const std::string card = R"({"card":7})";
+        return ann(repeat(card, room / (card.size() + 1)));
+    }
+    default: { // player entries up to the cap
+        const std::string player = R"("playerX":{"displayname":"X","hand":{"count":"1"}})";
+        return ann("", "," + repeat(player, room / (player.size() + 1)));
+    }
+    }
+}
+
+void BM_HostileDocument(benchmark::State &state)
+{
+    TBenchForm bench;
+    bench.Form.Window()->show();
+    const std::string body = R"({"result":[)" + HostileDocument(static_cast<int>(state.range(0))) + "]}";
+    state.counters["reply_bytes"] = static_cast<double>(body.size());
+    bench.Stub.SetReply({200, body});
+    for (auto _ : state) {
+        try {
+            bench.Form.Update(TJSONValue(true));
+        } catch (const std::exception &) {
+            // A refused document is an ordinary failure of the update.
+        }
+        // Polishing, laying out and drawing the new texts run on this thread too.
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_HostileDocument)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
 } // namespace
 
 int main(int argc, char **argv)
