@@ -29,7 +29,24 @@ Window {
         if (visible && !shown) {
             shown = true
             formRenderGame.form.FormShow(formRenderGame)
+            if (contentItem.height === height)
+                firstLayout.run()
         }
+    }
+
+    // The first showing lays the window out as a resize to its size does,
+    // once the content has taken the window's size (it may only do so after
+    // the window is shown).
+    Connections {
+        id: firstLayout
+        property bool done: false
+        target: formRenderGame.contentItem
+        enabled: formRenderGame.shown && !done
+        function run() {
+            done = true
+            formRenderGame.form.FormResize(formRenderGame)
+        }
+        function onHeightChanged() { if (formRenderGame.contentItem.height === formRenderGame.height) run() }
     }
     onClosing: formRenderGame.form.FormClose(formRenderGame)
 

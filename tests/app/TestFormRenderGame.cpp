@@ -108,9 +108,8 @@ TEST_F(FormTest, StartStateAfterShowIsTheEmptyTable)
     EXPECT_TRUE(Log.Texts().isEmpty()) << Log.Texts().join(u'\n').toStdString();
 }
 
-TEST_F(FormTest, DesignValuesHoldBeforeTheFirstResize)
+TEST_F(FormTest, DesignValuesHoldUntilTheFirstShowing)
 {
-    ShowForm();
     struct TSize
     {
         QQuickItem *Item;
@@ -119,11 +118,11 @@ TEST_F(FormTest, DesignValuesHoldBeforeTheFirstResize)
         qreal Height;
     };
     // -1: follows its alignment.
-    for (const TSize &c : {TSize{Form->LayoutTop, "LayoutTop", 1013, 100},
-                           {Form->LayoutBottom, "LayoutBottom", 1013, 53},
-                           {Form->LayoutCards, "LayoutCards", 1013, 165},
-                           {Form->ColorButton1, "ColorButton1", 80, 53},
-                           {Form->ButtonEndTurn, "ButtonEndTurn", 84, 53},
+    for (const TSize &c : {TSize{Form->LayoutTop, "LayoutTop", -1, 100},
+                           {Form->LayoutBottom, "LayoutBottom", -1, 53},
+                           {Form->LayoutCards, "LayoutCards", -1, 165},
+                           {Form->ColorButton1, "ColorButton1", 80, -1},
+                           {Form->ButtonEndTurn, "ButtonEndTurn", 84, -1},
                            {Form->Image1, "Image1", 65, -1},
                            {Form->ImageDeal, "ImageDeal", 92, 90},
                            {Form->LayoutRight, "LayoutRight", 281, -1},
@@ -132,17 +131,23 @@ TEST_F(FormTest, DesignValuesHoldBeforeTheFirstResize)
                            {Form->Rectangle2, "Rectangle2", 50, 50},
                            {Form->Rectangle4, "Rectangle4", 225, 30},
                            {Form->ImageRegister, "ImageRegister", 106, 50}}) {
-        EXPECT_EQ(c.Item->width(), c.Width) << c.Name;
+        if (c.Width >= 0) {
+            EXPECT_EQ(c.Item->width(), c.Width) << c.Name;
+        }
         if (c.Height >= 0) {
             EXPECT_EQ(c.Item->height(), c.Height) << c.Name;
         }
     }
+
+    // Shown, the window is laid out for its size (the hand row, the bar and
+    // the deck panel); what a resize does not touch keeps its design place.
+    ShowForm();
+    EXPECT_EQ(Form->LayoutTop->width(), 1013);
     EXPECT_EQ(Form->ImageDeal->mapToScene({Form->ImageDeal->width(), 0}), QPointF(1013 - 10, 10));
     EXPECT_EQ(Form->LayoutRegister->mapToScene({0, 0}), QPointF((1013 - 289) / 2.0, (597 - 209) / 2.0));
     EXPECT_EQ(Form->Rectangle4->position(), QPointF(32, 97));
-    EXPECT_EQ(Form->LayoutCenter->height(), 597 - 100 - 165 - 53);
     // The deck takes what the boneyard and its 10-pixel margin leave.
-    EXPECT_EQ(Form->LayoutCardDeck->width(), 281 - Form->LayoutBoneYard->width() - 10);
+    EXPECT_EQ(Form->LayoutCardDeck->width(), Form->LayoutRight->width() - Form->LayoutBoneYard->width() - 10);
     EXPECT_EQ(Form->Label3->property("text").toString(), "Defender.  Kill the cards or pick them up");
     EXPECT_EQ(Form->LabelPlayerList->property("text").toString(), "Current Players");
     EXPECT_EQ(Form->LabelEndTurnTimer->property("text").toString(), "5");
@@ -159,6 +164,12 @@ TEST_F(FormTest, DesignValuesHoldBeforeTheFirstResize)
 TEST_F(FormTest, ResizeSetsHandAndBarFromOverallHeightAndKeepsDeckSquare)
 {
     ShowForm();
+    // The first showing already lays the window out, before any resize.
+    const qreal shown = Form->Window()->frameGeometry().height();
+    EXPECT_EQ(Form->LayoutCards->height(), shown * 3 / 10);
+    EXPECT_EQ(Form->LayoutBottom->height(), shown / 10);
+    EXPECT_EQ(Form->LayoutRight->width(), Form->LayoutRight->height());
+
     struct TCase
     {
         int OverallHeight;

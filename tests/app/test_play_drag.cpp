@@ -6,6 +6,7 @@
 #include "cards/UnitCardImage.h"
 
 #include <QPointingDevice>
+#include <cmath>
 
 namespace {
 
@@ -42,10 +43,13 @@ protected:
     }
     QPoint InPlay(QPointF ALocal) const { return Form->InPlayLayout()->mapToScene(ALocal).toPoint(); }
 
-    QPointF DragCardCentre() const
+    // Whether the drag card is centred on the point, up to the precision of
+    // its float position.
+    bool DragCardCentredOn(QPoint APoint) const
     {
         const TCard *card = Form->DragCard();
-        return card->mapToScene(QPointF(card->width() / 2, card->height() / 2));
+        const QPointF centre = card->mapToScene(QPointF(card->width() / 2, card->height() / 2));
+        return std::abs(centre.x() - APoint.x()) < 1e-3 && std::abs(centre.y() - APoint.y()) < 1e-3;
     }
 
     void Press(QPoint AAt) { QTest::mousePress(Form->Window(), Qt::LeftButton, {}, AAt); }
@@ -94,20 +98,20 @@ TEST_F(DragTest, DragCardIsACopyCentredOnThePointerThatFollowsItOverBothRows)
     EXPECT_EQ(dragCard->CardIndex(), 1);
     EXPECT_EQ(dragCard->size(), QSizeF(100, 150));
     EXPECT_EQ(dragCard->Bitmap().size(), QSize(100, 150)) << "the face is rendered at the drag size";
-    EXPECT_EQ(DragCardCentre(), QPointF(start));
+    EXPECT_TRUE(DragCardCentredOn(start));
     EXPECT_EQ(Form->CardLayout()->childItems().size(), 3) << "the pressed card stays in the hand";
     EXPECT_TRUE(Logged("Found card index 1"));
 
     const QPoint overHand = HandCard(2);
     Move(overHand);
-    EXPECT_EQ(DragCardCentre(), QPointF(overHand));
+    EXPECT_TRUE(DragCardCentredOn(overHand));
     const QPoint overTable = InPlay(ClearOfCards);
     Move(overTable);
-    EXPECT_EQ(DragCardCentre(), QPointF(overTable));
+    EXPECT_TRUE(DragCardCentredOn(overTable));
     // Over the deck the card stays where it was last placed.
     const QPoint overDeck = Form->ImageCardDeck->mapToScene(QPointF(10, 10)).toPoint();
     Move(overDeck);
-    EXPECT_EQ(DragCardCentre(), QPointF(overTable));
+    EXPECT_TRUE(DragCardCentredOn(overTable));
 
     Release(overHand);
     EXPECT_TRUE(DragEnded());
@@ -206,7 +210,8 @@ TEST_F(DragTest, ReleaseAwayFromBothRowsEndsTheDragAndAClickOnTheTableOnlyLogs)
     Press(table);
     Release(table);
     const QPointF local = Form->InPlayLayout()->mapFromScene(QPointF(table));
-    EXPECT_TRUE(Logged(QStringLiteral("Mouse up at [%1,%2] card undefined").arg(local.x()).arg(local.y())))
+    EXPECT_TRUE(Logged(QStringLiteral("Mouse up at [%1,%2] card undefined")
+                           .arg(QString::number(local.x(), 'f', 0), QString::number(local.y(), 'f', 0))))
         << Log.Texts().join(u'\n').toStdString();
     EXPECT_TRUE(Calls().empty());
 }
@@ -221,7 +226,7 @@ TEST_F(DragTest, TouchDragsLikeTheMouse)
     EXPECT_TRUE(Form->IsDragging());
     QTest::touchEvent(Form->Window(), touchScreen).move(0, to, Form->Window());
     // Qt Quick delivers touch moves with the next frame.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return DragCardCentre() == QPointF(to); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return DragCardCentredOn(to); }, 10000));
     QTest::touchEvent(Form->Window(), touchScreen).release(0, to, Form->Window());
     EXPECT_EQ(Calls(), std::vector<std::string>{"PlayCard/7/2"});
     EXPECT_TRUE(DragEnded());

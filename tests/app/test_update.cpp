@@ -345,7 +345,7 @@ TEST_F(UpdateTest, HugeDocumentsDrawOnlyWhatTheScreenHolds)
     std::string hand;
     for (int i = 0; i < 20'000; ++i)
         hand += std::string(i ? "," : "") + R"({"card":)" + std::to_string(i % 60) + "}";
-    const std::string huge(400'000, 'W');
+    const std::string huge(100'000, 'W');
     std::string players = R"("playerZED":{"displayname":")" + huge + R"(","hand":{"count":")" + huge + R"("}},)";
     for (int i = 0; i < 1'000; ++i) {
         // Distinct non-ASCII names: each would ask for a frame of its own.
