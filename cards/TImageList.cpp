@@ -24,8 +24,13 @@ QImage TImageList::Bitmap(int index, QSizeF size) const
     if (renderer.isValid()) {
         image = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
+        // A picture keeps its proportions: as large as fits, centred, the
+        // rest of the bitmap transparent.
+        const QSizeF fitted = QSizeF(renderer.defaultSize()).scaled(QSizeF(pixels), Qt::KeepAspectRatio);
+        const QRectF target(QPointF((pixels.width() - fitted.width()) / 2, (pixels.height() - fitted.height()) / 2),
+                            fitted);
         QPainter painter(&image);
-        renderer.render(&painter);
+        renderer.render(&painter, target);
     }
     FCache.emplace(key, image);
     return image;

@@ -14,7 +14,8 @@ public:
     explicit TImageList(QStringList paths);
 
     int Count() const;
-    // The entry rendered at the size rounded to whole pixels, cached per
+    // The entry rendered into a bitmap of the size rounded to whole pixels,
+    // keeping its proportions (as large as fits, centred), cached per
     // (index, size). A null image for an index without a picture, an empty
     // size or a file that does not render.
     QImage Bitmap(int index, QSizeF size) const;

@@ -3,6 +3,11 @@ import QtQuick.Controls
 
 // The window's message dialog, driven by TQuickDialogService: a modal
 // dialog with OK, or Yes and No, showing its text as plain text.
+//
+// Keys: Return and Enter answer the default button, which is marked and has
+// the focus when the dialog opens; Space presses the button that has the
+// focus; Escape answers No (OK when OK is the only answer). So no key can
+// answer Yes unless Yes is the default or the player moved the focus there.
 Dialog {
     id: box
 
@@ -14,26 +19,77 @@ Dialog {
     property int defaultButton: 0
     property string fontFamily
 
+    readonly property Button defaultItem: !yesNo ? okButton : (defaultButton === 1 ? yesButton : noButton)
+
+    function answer(accepted) {
+        if (accepted)
+            box.accept()
+        else
+            box.reject()
+    }
+
+    function keyPressed(event) {
+        if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            answer(box.defaultItem !== noButton)
+            event.accepted = true
+        } else if (event.key === Qt.Key_Escape) {
+            answer(!box.yesNo)
+            event.accepted = true
+        }
+    }
+
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(480, parent ? parent.width - 40 : 480)
     modal: true
-    closePolicy: Popup.CloseOnEscape
+    // Escape is answered by keyPressed, with the safe answer.
+    closePolicy: Popup.NoAutoClose
     title: ["Warning", "Error", "Information", "Confirmation"][dialogType] ?? ""
     font.family: fontFamily
-    standardButtons: yesNo ? (Dialog.Yes | Dialog.No) : Dialog.Ok
 
-    onOpened: {
-        const button = standardButton([Dialog.Ok, Dialog.Yes, Dialog.No][defaultButton] ?? Dialog.Ok)
-        if (button)
-            button.forceActiveFocus()
+    onAboutToShow: box.defaultItem.forceActiveFocus()
+    onOpened: box.defaultItem.forceActiveFocus()
+
+    contentItem: Item {
+        implicitHeight: messageLabel.implicitHeight
+        Keys.onPressed: (event) => box.keyPressed(event)
+
+        Label {
+            id: messageLabel
+            objectName: "DialogMessageText"
+            width: parent.width
+            text: box.messageText
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+        }
     }
 
-    Label {
-        objectName: "DialogMessageText"
-        width: box.availableWidth
-        text: box.messageText
-        textFormat: Text.PlainText
-        wrapMode: Text.Wrap
+    footer: DialogButtonBox {
+        Keys.onPressed: (event) => box.keyPressed(event)
+
+        DialogButton {
+            id: yesButton
+            objectName: "DialogYes"
+            text: "Yes"
+            visible: box.yesNo
+            isDefault: box.defaultItem === yesButton
+            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+        }
+        DialogButton {
+            id: noButton
+            objectName: "DialogNo"
+            text: "No"
+            visible: box.yesNo
+            isDefault: box.defaultItem === noButton
+            DialogButtonBox.buttonRole: DialogButtonBox.RejectRole
+        }
+        DialogButton {
+            id: okButton
+            objectName: "DialogOK"
+            text: "OK"
+            visible: !box.yesNo
+            isDefault: box.defaultItem === okButton
+            DialogButtonBox.buttonRole: DialogButtonBox.AcceptRole
+        }
     }
 }

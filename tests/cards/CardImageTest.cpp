@@ -102,4 +102,26 @@ TEST(ImageList, RendersWholePixelsAndNothingWithoutAPicture)
     EXPECT_TRUE(TImageList({":/no/such.svg"}).Bitmap(0, QSizeF(10, 10)).isNull());
 }
 
+TEST(ImageList, APictureKeepsItsProportionsInABoxOfAnotherShape)
+{
+    // The opaque rows and columns of a bitmap: where the picture was drawn.
+    const auto drawn = [](const QImage &AImage) {
+        QRect area;
+        for (int y = 0; y < AImage.height(); ++y)
+            for (int x = 0; x < AImage.width(); ++x)
+                if (qAlpha(AImage.pixel(x, y)) > 0)
+                    area |= QRect(x, y, 1, 1);
+        return area;
+    };
+    // A card face (70 x 97) in the deck's tall box, an avatar (a circle in a
+    // square) in a frame's wide one: centred, as large as fits.
+    const QRect face = drawn(TImageList(CardImagePaths()).Bitmap(0, QSizeF(180, 380)));
+    EXPECT_NEAR(face.width(), 180, 2);
+    EXPECT_NEAR(face.height(), 180.0 * 97 / 70, 3);
+    EXPECT_NEAR(face.center().y(), 190, 2);
+    const QRect avatar = drawn(TImageList(AvatarImagePaths()).Bitmap(0, QSizeF(320, 240)));
+    EXPECT_NEAR(avatar.width(), avatar.height(), 3) << "a circle stays round";
+    EXPECT_NEAR(avatar.center().x(), 160, 3);
+}
+
 } // namespace
