@@ -232,6 +232,8 @@ Window {
             Text {
                 objectName: "LabelEndTurn"
                 anchors.fill: parent
+                // Room for the count while the cover shows it.
+                anchors.topMargin: rectangleDisableEndTurn.visible ? endTurnCountBacking.height + 2 : 0
                 text: "Label"
                 textFormat: Text.PlainText
                 color: "yellow"
@@ -249,27 +251,47 @@ Window {
                 onClicked: formRenderGame.form.ButtonEndTurn2Click(buttonEndTurn)
             }
 
+            // Black at half strength over the button; the half lies in the
+            // colour, not in the opacity, so that the count over it is drawn
+            // at full strength and reads over the caption beneath.
             Rectangle {
                 id: rectangleDisableEndTurn
                 objectName: "RectangleDisableEndTurn"
                 anchors.fill: parent
-                color: "black"
-                opacity: 0.5
+                color: Qt.rgba(0, 0, 0, 0.5)
 
                 MouseArea {
                     anchors.fill: parent
                     onClicked: formRenderGame.form.RectangleDisableEndTurnClick(rectangleDisableEndTurn)
                 }
 
+                // The count stands on its own backing in the corner, clear
+                // of the caption, so that both read.
+                Rectangle {
+                    id: endTurnCountBacking
+                    anchors.top: parent.top
+                    anchors.right: parent.right
+                    anchors.margins: 1
+                    height: Math.min(parent.width, parent.height) * 0.38
+                    width: height
+                    radius: height / 2
+                    color: "black"
+                    border.color: "#d0d0d0"
+                    border.width: 1
+                }
+
                 Text {
                     objectName: "LabelEndTurnTimer"
-                    anchors.fill: parent
+                    anchors.fill: endTurnCountBacking
+                    anchors.margins: 2
                     text: "5"
                     textFormat: Text.PlainText
                     color: "red"
                     font.family: formRenderGame.fontFamily
                     font.pointSize: 30
                     font.bold: true
+                    fontSizeMode: Text.Fit
+                    minimumPointSize: 6
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }
@@ -593,6 +615,14 @@ Window {
             anchors.centerIn: parent
             width: 464
             height: 326
+
+            // The list's own opaque background, so that the names never
+            // stand over the busy table.
+            Rectangle {
+                anchors.fill: parent
+                color: "#1c1c1c"
+                border.color: "#606060"
+            }
 
             Text {
                 id: labelPlayerList

@@ -1,8 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 
-// A row of the player list: the player's name as plain text, removed by a
-// swipe to the left or by its delete control.
+// A row of the player list: the player's name as plain text. A swipe to the
+// left reveals its Delete, and so does its visible delete control, for the
+// mouse: a player is deleted only by a click on the revealed Delete.
 SwipeDelegate {
     id: row
 
@@ -27,11 +28,16 @@ SwipeDelegate {
         rightPadding: deleteButton.width
     }
 
+    // The delegate takes the pointer for the swipe itself: a click on the
+    // revealed item arrives through the attached clicked signal.
     swipe.right: Rectangle {
+        objectName: "PlayerRowConfirmDelete"
         width: 100
         height: row.height
         anchors.right: parent.right
         color: "#b00020"
+
+        SwipeDelegate.onClicked: row.deleteRequested(row.index)
 
         Text {
             anchors.centerIn: parent
@@ -40,10 +46,6 @@ SwipeDelegate {
             font.family: row.fontFamily
             font.pointSize: 14
         }
-        MouseArea {
-            anchors.fill: parent
-            onClicked: row.deleteRequested(row.index)
-        }
     }
 
     ToolButton {
@@ -51,8 +53,9 @@ SwipeDelegate {
         objectName: "PlayerRowDelete"
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
+        visible: row.swipe.position === 0
         text: "\u2715"
         palette.buttonText: "white"
-        onClicked: row.deleteRequested(row.index)
+        onClicked: row.swipe.open(SwipeDelegate.Right)
     }
 }

@@ -193,6 +193,33 @@ TEST_F(FormTest, ResizeSetsHandAndBarFromOverallHeightAndKeepsDeckSquare)
     EXPECT_TRUE(Log.Texts().isEmpty()) << Log.Texts().join(u'\n').toStdString();
 }
 
+TEST_F(FormTest, EndTurnCountAndCaptionReadTogetherAtEverySize)
+{
+    ShowForm();
+    Form->ButtonEndTurn->setVisible(true);
+    // Where a text is painted within its label.
+    const auto painted = [](QQuickItem *ALabel) {
+        const qreal w = ALabel->property("contentWidth").toReal();
+        const qreal h = ALabel->property("contentHeight").toReal();
+        const QRectF box((ALabel->width() - w) / 2, (ALabel->height() - h) / 2, w, h);
+        return QRectF(ALabel->mapToScene(box.topLeft()), box.size());
+    };
+    for (const QSize size : {QSize(800, 480), QSize(1013, 597), QSize(1280, 800), QSize(1920, 1080)}) {
+        Form->Window()->resize(size);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Form->Window()->contentItem()->size() == QSizeF(size); }, 10000));
+        for (const char *caption : {"Kill", "Pick Up"}) {
+            SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height() << " " << caption);
+            Form->LabelEndTurn->setProperty("text", QString::fromLatin1(caption));
+            Form->LabelEndTurnTimer->setProperty("text", "5");
+            EXPECT_FALSE(painted(Form->LabelEndTurn).intersects(painted(Form->LabelEndTurnTimer)));
+            EXPECT_LE(Form->LabelEndTurnTimer->property("contentWidth").toReal(), Form->LabelEndTurnTimer->width());
+        }
+    }
+    // The cover's half strength is in its colour: the count over it is not dimmed.
+    EXPECT_EQ(Form->RectangleDisableEndTurn->opacity(), 1.0);
+    EXPECT_NEAR(Form->RectangleDisableEndTurn->property("color").value<QColor>().alphaF(), 0.5, 0.01);
+}
+
 TEST_F(FormTest, ResizeWithAControlGoneIsOneLogLineNotACrash)
 {
     ShowForm();

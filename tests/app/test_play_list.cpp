@@ -3,6 +3,8 @@
 
 #include "app/TPlayerListModel.h"
 
+#include <functional>
+
 namespace {
 
 class PlayerListTest : public PlayTest
@@ -33,15 +35,21 @@ protected:
     }
 };
 
-// Delegates are items of the view, not its QObject children: search the items.
-QList<QQuickItem *> DeleteControls(QQuickItem *ARoot)
+// Delegates are items of the view, not its QObject children: search the
+// items. The visible ones of that name, top to bottom.
+QList<QQuickItem *> VisibleItems(QQuickItem *ARoot, const char *AName)
 {
     QList<QQuickItem *> found;
-    for (QQuickItem *child : ARoot->childItems()) {
-        if (child->objectName() == QLatin1String("PlayerRowDelete") && child->isVisible())
-            found << child;
-        found << DeleteControls(child);
-    }
+    const std::function<void(QQuickItem *)> search = [&](QQuickItem *AItem) {
+        for (QQuickItem *child : AItem->childItems()) {
+            if (child->objectName() == QLatin1String(AName) && child->isVisible())
+                found << child;
+            search(child);
+        }
+    };
+    search(ARoot);
+    std::sort(found.begin(), found.end(),
+              [](QQuickItem *a, QQuickItem *b) { return a->mapToScene({}).y() < b->mapToScene({}).y(); });
     return found;
 }
 
@@ -82,23 +90,59 @@ TEST_F(PlayerListTest, SwipesOtherThanLeftwardOpenNothing)
     EXPECT_TRUE(Calls().empty());
 }
 
-TEST_F(PlayerListTest, DeletingTheThirdRowDeletesThatNameOnly)
+TEST_F(PlayerListTest, ASwipeOrTheDeleteControlRevealsDeleteAndOnlyItsClickDeletes)
 {
     Script("Players", {Result(FourPlayers)});
-    Form->ShowPlayerList();
-    // The rows' delete controls, top to bottom.
+    QTest::mouseDClick(Form->Window(), Qt::LeftButton, {}, Strip(300));
     QQuickItem *list = Form->ListViewPlayerList;
-    QList<QQuickItem *> buttons;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (buttons = DeleteControls(list)).size() == 4; }, 10000));
-    std::sort(buttons.begin(), buttons.end(),
-              [](QQuickItem *a, QQuickItem *b) { return a->mapToScene({}).y() < b->mapToScene({}).y(); });
-    Click(buttons[2]);
+    QList<QQuickItem *> controls;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (controls = VisibleItems(list, "PlayerRowDelete")).size() == 4; }, 10000));
+
+    // A real swipe to the left on the third row reveals its Delete.
+    const QPointF rowCentre = controls[2]->parentItem()->mapToScene(
+        QPointF(controls[2]->parentItem()->width() / 2, controls[2]->parentItem()->height() / 2));
+    QTest::mousePress(Form->Window(), Qt::LeftButton, {}, rowCentre.toPoint());
+    for (int dx = 10; dx <= 200; dx += 10)
+        QTest::mouseMove(Form->Window(), (rowCentre - QPointF(dx, 0)).toPoint());
+    QTest::mouseRelease(Form->Window(), Qt::LeftButton, {}, (rowCentre - QPointF(200, 0)).toPoint());
+    // The one revealed Delete, once its row has slid open and stands still.
+    const auto revealedDelete = [&]() -> QQuickItem * {
+        QList<QQuickItem *> revealed;
+        const bool open = QTest::qWaitFor(
+            [&] {
+                revealed = VisibleItems(list, "PlayerRowConfirmDelete");
+                return revealed.size() == 1 &&
+                       revealed[0]->parentItem()->property("swipe").value<QObject *>()->property("complete").toBool();
+            },
+            10000);
+        return open ? revealed[0] : nullptr;
+    };
+    QQuickItem *confirm = revealedDelete();
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(Calls(), std::vector<std::string>{"Players"}) << "revealing deletes nothing";
+    Click(confirm);
     EXPECT_EQ(Calls().back(), "DeletePlayer/Cy%20Ng");
     EXPECT_EQ(Rows(), QStringList({"Ann", "Bob", "Dee"}));
 
+    // The visible control of Bob's row only reveals its Delete.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return VisibleItems(list, "PlayerRowConfirmDelete").isEmpty() &&
+                   (controls = VisibleItems(list, "PlayerRowDelete")).size() == 3;
+        },
+        10000))
+        << "the deleted row is gone";
+    Click(controls[1]);
+    confirm = revealedDelete();
+    ASSERT_NE(confirm, nullptr);
+    EXPECT_EQ(Calls().size(), 2u) << "one click on the control sends nothing";
+    Click(confirm);
+    EXPECT_EQ(Calls().back(), "DeletePlayer/Bob");
+    EXPECT_EQ(Rows(), QStringList({"Ann", "Dee"}));
+
     // Out of range: nothing sent, nothing removed.
     EXPECT_FALSE(Form->ListViewPlayerListDeletingItem(list, 3));
-    EXPECT_EQ(Calls().size(), 2u);
+    EXPECT_EQ(Calls().size(), 3u);
 }
 
 TEST_F(PlayerListTest, UnreadableListIsLoggedAndNotShown)
