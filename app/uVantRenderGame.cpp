@@ -85,6 +85,8 @@ void TFormRenderGame::makeComponents()
     DSChannelVantUpdate->SetChannelName(QStringLiteral("VantUpdate"));
     DSChannelVantUpdate->SetOnServerConnectionError(
         [this](QObject *ASender) { DSChannelVantUpdateServerConnectionError(ASender); });
+    DSChannelVantUpdate->SetOnServerConnectionRestored(
+        [this](QObject *ASender) { DSChannelVantUpdateServerConnectionRestored(ASender); });
     DSChannelVantComm = std::make_unique<TDSClientCallbackChannelManager>();
     DSChannelVantComm->SetChannelName(QStringLiteral("VantComm"));
     IdUDPServer1 = std::make_unique<TIdUDPServer>();

@@ -151,6 +151,8 @@ public:
     // Registration and push channels.
     Q_INVOKABLE void ButtonRegisterClick(QObject *Sender);
     Q_INVOKABLE void DSChannelVantUpdateServerConnectionError(QObject *Sender);
+    // The update channel is back after an error: light green, table anew.
+    void DSChannelVantUpdateServerConnectionRestored(QObject *Sender);
 
     // Player list panel. GestureID 1 is the left swipe. Deleting returns
     // ACanDelete: whether the list removes the row.

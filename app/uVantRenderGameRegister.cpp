@@ -6,6 +6,7 @@
 #include "log/LoggingUnit.h"
 #include "net/ClientClassesUnitREST.h"
 #include "net/TDSClientCallbackChannelManager.h"
+#include "platform/TMainThreadQueue.h"
 #include "platform/TRandom.h"
 
 #include <QColor>
@@ -130,8 +131,28 @@ void TFormRenderGame::UnregisterCallbacks()
 
 void TFormRenderGame::DSChannelVantUpdateServerConnectionError(QObject *Sender)
 {
-    // Raised on the manager's thread: it only logs.
+    // Raised on the manager's thread: it logs, and the light turns red on the
+    // main thread while the channel is down.
     TExceptionGuard::Run(Sender, [&] {
         TLogging::LogI(QStringLiteral("Vant Client DS Callback Channel Error ") + DSChannelVantUpdate->StateError());
+        TMainThreadQueue::Queue([form = QPointer<TFormRenderGame>(this)] {
+            if (form && form->ColorButton1)
+                form->ColorButton1->setProperty("color", ColorUnregistered);
+        });
+    });
+}
+
+void TFormRenderGame::DSChannelVantUpdateServerConnectionRestored(QObject *Sender)
+{
+    // Raised on the manager's thread once a reopened tunnel holds its
+    // callback again: pushes sent meanwhile were lost, so the table is
+    // fetched anew, and the light is green again while registered.
+    TExceptionGuard::Run(Sender, [&] {
+        TLogging::LogI(QStringLiteral("Vant Client DS Callback Channel Restored"));
+        TMainThreadQueue::Queue([form = QPointer<TFormRenderGame>(this)] {
+            if (form && form->FCallbackChannelRegistered && form->ColorButton1)
+                form->ColorButton1->setProperty("color", ColorRegistered);
+        });
+        QueueUpdate(TJSONValue(true));
     });
 }

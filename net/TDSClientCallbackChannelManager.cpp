@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -68,6 +69,7 @@ struct TChannelShared
     QString CommunicationProtocol = QStringLiteral("tcp/ip");
     QString StateError;
     TDSClientCallbackChannelManager::TConnectionErrorHandler OnServerConnectionError;
+    TDSClientCallbackChannelManager::TConnectionErrorHandler OnServerConnectionRestored;
     std::map<QString, TCallbackEntry> Callbacks;
 
     bool Empty() const
@@ -284,6 +286,11 @@ private:
             return;
         if (type->Text() == "push") {
             Deliver(message);
+        } else if (type->Text() == "registered") {
+            // The server holds a callback of this tunnel again after a
+            // failure: the channel is back.
+            if (std::exchange(FFailed, false))
+                RaiseEvent(&TChannelShared::OnServerConnectionRestored);
         } else if (type->Text() == "error") {
             const TJSONValue *text = message.Find("message");
             RaiseError(text ? vantjson::ValueText(*text) : QStringLiteral("The server reported an error"));
@@ -354,18 +361,27 @@ private:
     void RaiseError(const QString &AReason)
     {
         FErrorRaised = true;
-        TDSClientCallbackChannelManager::TConnectionErrorHandler handler;
+        FFailed = true;
         {
             QMutexLocker lock(&FShared.Mutex);
             FShared.StateError = AReason;
-            handler = FShared.OnServerConnectionError;
+        }
+        RaiseEvent(&TChannelShared::OnServerConnectionError);
+    }
+
+    void RaiseEvent(TDSClientCallbackChannelManager::TConnectionErrorHandler TChannelShared::*AEvent)
+    {
+        TDSClientCallbackChannelManager::TConnectionErrorHandler handler;
+        {
+            QMutexLocker lock(&FShared.Mutex);
+            handler = FShared.*AEvent;
         }
         if (!handler)
             return;
         try {
             handler(FSender);
         } catch (const std::exception &e) {
-            TLogging::Send(QStringLiteral("VantClient Connection error handler failed: %1").arg(QString::fromUtf8(e.what())),
+            TLogging::Send(QStringLiteral("VantClient Connection event handler failed: %1").arg(QString::fromUtf8(e.what())),
                            TLogSeverity::info);
         }
     }
@@ -380,6 +396,7 @@ private:
     int FAttempt = 0;              // counts connection attempts
     bool FAttempting = false;      // a connection attempt has not ended yet
     bool FErrorRaised = false;     // this attempt already raised the error event
+    bool FFailed = false;          // an error was raised and the channel is not back yet
     bool FClosing = false;         // closed on purpose: no error, no retry
 };
 
@@ -457,6 +474,12 @@ void TDSClientCallbackChannelManager::SetOnServerConnectionError(TConnectionErro
 {
     QMutexLocker lock(&FShared->Mutex);
     FShared->OnServerConnectionError = std::move(AHandler);
+}
+
+void TDSClientCallbackChannelManager::SetOnServerConnectionRestored(TConnectionErrorHandler AHandler)
+{
+    QMutexLocker lock(&FShared->Mutex);
+    FShared->OnServerConnectionRestored = std::move(AHandler);
 }
 
 bool TDSClientCallbackChannelManager::RegisterCallback(const QString &AChannelNames, TDBXNamedCallback *ACallback)

@@ -7,7 +7,7 @@
 // Threads: the settings, RegisterCallback and UnregisterCallback are meant
 // for the thread that made the manager (the main thread); the settings and
 // StateError may be read from any thread. Every callback's Execute and the
-// OnServerConnectionError event run on the manager's own thread.
+// connection events run on the manager's own thread.
 //
 // A dropped tunnel is reopened by itself while the manager holds callbacks,
 // waiting 250 ms after the first failure and twice as long after each further
@@ -57,6 +57,9 @@ public:
     QString StateError() const;
 
     void SetOnServerConnectionError(TConnectionErrorHandler AHandler);
+    // After a connection error, once the reopened tunnel holds a callback on
+    // the server again (the server confirmed its registration).
+    void SetOnServerConnectionRestored(TConnectionErrorHandler AHandler);
 
     // Hands ACallback to the manager, which owns it from now on in every case
     // (a refused callback is deleted at once). AChannelNames is a comma

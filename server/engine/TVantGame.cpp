@@ -9,9 +9,11 @@
 
 namespace {
 
+// The client's rule: what it trims from a typed name is exactly this, so
+// both sides register and look up the same name (a no-break space stays).
 bool IsNameTrimmable(QChar ch)
 {
-    return ch.isSpace() || ch.category() == QChar::Other_Control;
+    return ch.unicode() <= u' ';
 }
 
 int Capped(std::size_t count, int cap)

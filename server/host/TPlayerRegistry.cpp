@@ -19,11 +19,15 @@ void TPlayerRegistry::CheckName(const QString &trimmed)
     // hide the player from itself.
     if (trimmed.contains(QLatin1Char('.')))
         throw ERegistryError(QStringLiteral("A player name cannot hold a full stop"));
-    const bool control = std::any_of(trimmed.cbegin(), trimmed.cend(), [](QChar c) {
-        return c.category() == QChar::Other_Control;
-    });
-    if (control)
+    const auto holds = [&trimmed](QChar::Category category) {
+        return std::any_of(trimmed.cbegin(), trimmed.cend(), [category](QChar c) { return c.category() == category; });
+    };
+    if (holds(QChar::Other_Control))
         throw ERegistryError(QStringLiteral("A player name cannot hold control characters"));
+    // Invisible and direction-changing characters would let "Ann" and "Ann"
+    // with a zero-width space, or a name written backwards, pose as another.
+    if (holds(QChar::Other_Format))
+        throw ERegistryError(QStringLiteral("A player name cannot hold invisible or direction-changing characters"));
 }
 
 std::optional<int> TPlayerRegistry::FindPlayer(const QString &name) const

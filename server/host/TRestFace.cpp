@@ -109,7 +109,7 @@ TRestReply TRestFace::HandleMethod(const QList<QByteArray> &segments, bool cache
         const qsizetype index = static_cast<qsizetype>(i);
         const std::optional<QString> text = index < params.size() ? DecodeSegment(params.at(index)) : QString();
         if (!text)
-            return ErrorReply(QStringLiteral("Malformed percent-encoding in parameter %1").arg(spec.Name));
+            return ErrorReply(QStringLiteral("Parameter %1 is not percent-encoded UTF-8").arg(spec.Name));
         if (spec.Kind == TParamKind::Text) {
             values.emplace_back(*text);
             continue;

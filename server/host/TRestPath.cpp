@@ -1,5 +1,7 @@
 #include "server/host/TRestPath.h"
 
+#include <QStringDecoder>
+
 namespace {
 
 int HexValue(char c)
@@ -33,7 +35,13 @@ std::optional<QString> DecodeSegment(const QByteArray &segment)
         bytes.append(static_cast<char>(high * 16 + low));
         i += 2;
     }
-    return QString::fromUtf8(bytes);
+    // Invalid UTF-8 would read as U+FFFD, so two different byte strings
+    // could become one name.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder(bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
 }
 
 QList<QByteArray> SplitRawPath(const QByteArray &rawPath)

@@ -9,7 +9,7 @@
 
 // Decodes one path segment: %XX (either case of hex) becomes its byte, "+"
 // stays "+", the bytes are read as UTF-8. Nothing for a "%" without two hex
-// digits after it.
+// digits after it, or for bytes that are not UTF-8.
 std::optional<QString> DecodeSegment(const QByteArray &segment);
 
 // The segments of a raw path after its leading "/"; a trailing "/" ends the

@@ -4,6 +4,8 @@
 
 #include "tests/app/AppTestSupport.h"
 
+#include "cards/UnitCardHandLayout.h"
+
 #include <QColor>
 
 namespace {
@@ -15,6 +17,7 @@ std::string Joined(const QStringList &ALines)
 }
 
 const QColor Green = QColor::fromRgba(0xFF008000);
+const QColor Red = QColor::fromRgba(0xFFFF0000);
 
 QColor Light(const TFormRenderGame &AForm)
 {
@@ -107,15 +110,46 @@ TEST_F(ConnectE2eTest, ServerRestartCostsTheClientNothingButAFewSeconds)
         [&] { return std::any_of(Log.Texts().begin(), Log.Texts().end(),
                                  [&](const QString &t) { return t.startsWith(channelError); }); },
         10000));
-    EXPECT_EQ(Light(*Form), Green) << "a dropped tunnel changes nothing on the window";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Light(*Form) == Red; }, 10000)) << "the light is red while down";
 
+    // The tunnels come back by themselves: the light turns green again and the
+    // table is fetched anew at once, with no push (the new server knows
+    // nobody yet, so the document asks Ann to register again).
+    const TJSONValuePtr before = Form->LastData();
     QString error;
     ASSERT_TRUE(Server.Start(error)) << error.toStdString();
-    // The new server knows nobody: the players come back (Ann from her own
-    // machine, under her client id), and the window redraws on the next push.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Light(*Form) == Green && Form->LastData() != before; }, 20000))
+        << Joined(Log.Texts());
+    EXPECT_TRUE(Log.Texts().contains(QStringLiteral("Vant Client DS Callback Channel Restored")));
+
+    // The players come back (Ann from her own machine, under her client id),
+    // and the window redraws on the next push.
     ASSERT_TRUE(Bob.Server().RegisterPlayer(QStringLiteral("Ann"), Form->ClientID()));
     ASSERT_TRUE(Bob.Server().RegisterPlayer(QStringLiteral("Bob"), QStringLiteral("bobclient")));
     ASSERT_TRUE(RedrawsOnPush(*Form, Bob, 15000)) << "the tunnels reconnect without a restart";
     ASSERT_NE(Form->LastData(), nullptr);
     EXPECT_NE(vantjson::FindValue(*Form->LastData(), QStringLiteral("playerANN.id")), nullptr);
+}
+
+TEST_F(ConnectE2eTest, ANameTypedWithANoBreakSpaceSeesItsHand)
+{
+    Form->Show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Light(*Form) == Green && Form->LayoutRegister->isVisible(); }, 10000));
+    // Typed into the name box and registered with the pointer, as a player does.
+    const QPointF box = Form->ComboEditPlayers->mapToScene(
+        QPointF(Form->ComboEditPlayers->width() / 3, Form->ComboEditPlayers->height() / 2));
+    QTest::mouseClick(Form->Window(), Qt::LeftButton, {}, box.toPoint());
+    for (const QChar c : QStringLiteral("Ann\u00a0")) // each a key with its text
+        QTest::sendKeyEvent(QTest::Click, Form->Window(), Qt::Key_unknown, QString(c), Qt::NoModifier);
+    const QPointF registerButton = Form->ImageRegister->mapToScene(
+        QPointF(Form->ImageRegister->width() / 2, Form->ImageRegister->height() / 2));
+    QTest::mouseClick(Form->Window(), Qt::LeftButton, {}, registerButton.toPoint());
+    ASSERT_EQ(Form->PlayerName(), QStringLiteral("Ann\u00a0")) << Joined(Log.Texts());
+
+    ASSERT_TRUE(Bob.Server().RegisterPlayer(QStringLiteral("Bob"), QStringLiteral("bobclient")));
+    ASSERT_TRUE(Bob.Server().Deal());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->CardLayout()->childItems().size() == 6; }, 10000))
+        << Joined(Log.Texts());
+    EXPECT_FALSE(std::any_of(Log.Texts().begin(), Log.Texts().end(),
+                             [](const QString &t) { return t.startsWith("Vant client update reregistering"); }));
 }

@@ -332,6 +332,25 @@ TEST_F(ChannelManagerTest, AServerErrorMessageRaisesTheEventAndKeepsTheTunnel)
     EXPECT_EQ(hub.RequestQueries().size(), 1);
 }
 
+TEST_F(ChannelManagerTest, AChannelBackAfterAnErrorIsAnnouncedOnceItsCallbackIsHeldAgain)
+{
+    PushHub hub;
+    auto manager = MakeManager(hub.Port());
+    std::atomic<int> restored{0};
+    manager->SetOnServerConnectionRestored([&restored](QObject *) { ++restored; });
+    CallLog log;
+    manager->RegisterCallback(QStringLiteral("VantUpdate"), new RecordingCallback("VantUpdate", log));
+    ASSERT_TRUE(hub.WaitFor("register"));
+    EXPECT_EQ(restored, 0) << "a first connection restores nothing";
+
+    const quint16 port = hub.Port();
+    hub.Stop();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Errors > 0; }, 10000));
+    hub.Start(port);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return restored == 1; }, 20000));
+    EXPECT_EQ(hub.OfType("register").size(), 2u) << "registered again on the new connection";
+}
+
 TEST_F(ChannelManagerTest, WithNoServerItRaisesTheErrorAndRetriesWithBackOff)
 {
     quint16 port;

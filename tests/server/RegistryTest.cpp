@@ -31,14 +31,20 @@ protected:
     }
 };
 
-TEST_F(Registry, TrimsNamesAndMatchesThemIgnoringCase)
+TEST_F(Registry, TrimsNamesAsTheClientDoesAndMatchesThemIgnoringCase)
 {
+    // Only what is at or below the blank is trimmed: a no-break space stays,
+    // as it does in the client, which looks the name up with it.
+    const int nbsp = registry.Register(QStringLiteral("\u00a0Ann\u00a0 "), QStringLiteral("c0"), Here);
+    EXPECT_EQ(game.PlayerName(nbsp), QStringLiteral("\u00a0Ann\u00a0"));
+    EXPECT_FALSE(registry.FindPlayer(QStringLiteral("Ann")));
+
     const int id = registry.Register(QStringLiteral("  J\u00f6rg \t"), QStringLiteral("c1"), Here);
     EXPECT_EQ(game.PlayerName(id), QStringLiteral("J\u00f6rg"));
     EXPECT_EQ(registry.FindPlayer(QStringLiteral("J\u00d6RG")), id);
     EXPECT_EQ(registry.Register(QStringLiteral("j\u00f6rg"), QStringLiteral("c2"), Here), id);
     EXPECT_EQ(registry.Holder(id)->ClientId, "c2");
-    EXPECT_EQ(game.Players().size(), 1u);
+    EXPECT_EQ(game.Players().size(), 2u);
 }
 
 TEST_F(Registry, RefusesUnusableNames)
@@ -55,6 +61,12 @@ TEST_F(Registry, RefusesUnusableNames)
         {QStringLiteral("An\x01n"), "control"},
         {QStringLiteral("An\nn"), "control"},
         {QStringLiteral("An\u0085n"), "control"},
+        {QStringLiteral("Ann\u0085"), "control"},
+        {QStringLiteral("Ann\u007f"), "control"},
+        {QStringLiteral("Ann\u200b"), "invisible"},
+        {QStringLiteral("\u202enhoJ"), "direction"},
+        {QStringLiteral("A\u2060nn"), "invisible"},
+        {QStringLiteral("\ufeffAnn"), "invisible"},
     };
     for (const auto &c : cases)
         EXPECT_TRUE(Refusal(c.name, QStringLiteral("c"), Here).contains(QLatin1String(c.reason)))
