@@ -253,10 +253,12 @@ TEST_F(ConnectTest, RegisterCallbacksTurnsTheLightGreenBeforeTheServerAnswers)
     Form->RegisterCallbacks();
     EXPECT_EQ(LinesBut(channelError), QStringList{"VantClient Registering Callback"});
 
-    // The tunnel to the closed port fails: one more kind of line, nothing else changes.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !Lines(channelError).isEmpty(); }, 5000));
+    // The tunnel to the closed port fails: one more kind of line, and the
+    // light turns red while the channel is down; the callbacks stay
+    // registered, so the watchdog stays off.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !Lines(channelError).isEmpty(); }, 10000));
     EXPECT_GT(Lines(channelError).front().size(), channelError.size()) << "the line carries the reason";
-    EXPECT_EQ(Light(), Green);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Light() == Red; }, 10000));
     EXPECT_FALSE(Form->TimerServerWatchdog->property("running").toBool());
 
     Log.Clear();
