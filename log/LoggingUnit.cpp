@@ -88,12 +88,28 @@ QString CommaText(const QStringList &entries)
     return parts.join(u',');
 }
 
+// The locale's long time format without its time zone: Qt's long format
+// adds one ("12:40:16 UTC"), the log line shows the time alone. Quoted
+// literals are kept as they are.
+QString LongTimeFormat(const QLocale &locale)
+{
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    QString result;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == u'\'')
+            quoted = !quoted;
+        if (quoted || c != u't')
+            result += c;
+    }
+    return result.simplified();
+}
+
 QString NowText()
 {
     const QLocale locale = QLocale::system();
     const QDateTime now = QDateTime::currentDateTime();
-    return locale.toString(now.date(), QLocale::ShortFormat) + u' '
-        + locale.toString(now.time(), QLocale::LongFormat);
+    return locale.toString(now.date(), QLocale::ShortFormat) + u' ' + locale.toString(now.time(), LongTimeFormat(locale));
 }
 
 bool Passes(const TLoggingValues &v, TLogSeverity severity)

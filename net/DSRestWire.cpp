@@ -8,11 +8,11 @@
 namespace dsrest {
 namespace {
 
+// The platform's set: every byte outside 0x21-0x7E, and | \ { } ^ / ? # % : .
+// are encoded; everything else stays literal.
 bool IsLiteral(unsigned char AByte)
 {
-    if ((AByte >= 'A' && AByte <= 'Z') || (AByte >= 'a' && AByte <= 'z') || (AByte >= '0' && AByte <= '9'))
-        return true;
-    return AByte != 0 && std::strchr("-_+&=,;@$!*'()~[]", AByte) != nullptr;
+    return AByte >= 0x21 && AByte <= 0x7E && std::strchr("|\\{}^/?#%:.", AByte) == nullptr;
 }
 
 template <typename Keep>

@@ -10,8 +10,9 @@
 
 namespace dsrest {
 
-// One path segment: UTF-8, every byte but letters, digits and
-// "-_+&=,;@$!*'()~[]" as %XX with upper-case hex (a blank is %20).
+// One path segment: UTF-8, with every byte outside 0x21-0x7E and each of
+// "|\{}^/?#%:." as %XX in upper-case hex (a blank is %20); every other byte
+// stays literal.
 std::string EncodeSegment(const QString &AText);
 
 // "/datasnap/rest/TServerMethods1/KillCard/" for the command text

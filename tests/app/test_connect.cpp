@@ -352,6 +352,20 @@ TEST_F(ConnectTest, AnnouncedPortMovesRestButChannelsStayOnTheirTcpIpPort)
     EXPECT_EQ(fresh.DSChannelVantUpdate->DSPort(), "211");
 }
 
+TEST_F(ConnectTest, AnAnnouncementIsReadAsUtf8TextSoABadByteInAnIgnoredMemberDoesNotDropIt)
+{
+    ShowForm();
+    Replies["Players"] = {200, R"({"result":[{}]})"};
+    // A byte that is no UTF-8 in the Application member, which is not read.
+    const QByteArray datagram = QByteArray(R"({"Application":"Vant)") + '\xFF' +
+                                R"(Server","Host":"127.0.0.1","Port":)" + QByteArray::number(Stub.Port()) + "}";
+    Announce(datagram);
+    EXPECT_EQ(Form->DSRestConnection1->Port(), Stub.Port());
+    EXPECT_TRUE(Form->LayoutRegister->isVisible());
+    EXPECT_EQ(Lines(QStringLiteral("Vant Client Received ")),
+              QStringList{QStringLiteral("Vant Client Received ") + QString::fromUtf8(datagram)});
+}
+
 TEST_F(ConnectTest, DatagramsThatAreNotAnnouncementsOnlyLogTheirText)
 {
     ShowForm();

@@ -214,6 +214,15 @@ TEST_F(UpdateTest, ModeChangeDuringATurnEndsWithTheTableWhereTheNewModeWantsIt)
     Draw(Ann(0)); // before the turn has moved it
     WaitForTurn();
     EXPECT_EQ(Form->LayoutInPlay->rotation(), 0) << "the sender's table is not left turned";
+
+    // A mode beyond the three leaves a running turn alone: it goes on to its end.
+    Draw(Ann(2));
+    ASSERT_TRUE(Form->FloatAnimationRotateCards.Running());
+    Draw(Ann(7));
+    EXPECT_TRUE(Form->FloatAnimationRotateCards.Running()) << "the turn was not finished at once";
+    EXPECT_LT(Form->LayoutInPlay->rotation(), 180);
+    WaitForTurn();
+    EXPECT_EQ(Form->LayoutInPlay->rotation(), 180);
 }
 
 TEST_F(UpdateTest, LoserPutsTheTableBackAtOnceAndInFront)

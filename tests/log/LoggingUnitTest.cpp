@@ -4,6 +4,7 @@
 #include "TViewerSocket.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QFile>
 #include <QLocale>
 #include <QTemporaryDir>
@@ -18,11 +19,9 @@
 
 namespace {
 
-QString TimeText(const QDateTime &t)
+QString DateText(const QDateTime &t)
 {
-    const QLocale locale = QLocale::system();
-    return locale.toString(t.date(), QLocale::ShortFormat) + u' '
-        + locale.toString(t.time(), QLocale::LongFormat);
+    return QLocale::system().toString(t.date(), QLocale::ShortFormat);
 }
 
 // Fresh logger state, debug output captured, CodeSite aimed at a test viewer.
@@ -118,8 +117,13 @@ TEST_F(LoggingTest, LineHoldsTimeMethodStackPrefixAndText)
     ASSERT_EQ(lines.size(), 1);
     const QString tail = QStringLiteral(": Start->Anna:hello");
     ASSERT_TRUE(lines[0].endsWith(tail)) << lines[0].toStdString();
-    const QString time = lines[0].chopped(tail.size());
-    EXPECT_TRUE(time == TimeText(before) || time == TimeText(after)) << time.toStdString();
+    // The short date, a blank, and the time of day without a time zone.
+    const QString stamp = lines[0].chopped(tail.size());
+    const QString date = stamp.startsWith(DateText(before) + u' ') ? DateText(before) : DateText(after);
+    ASSERT_TRUE(stamp.startsWith(date + u' ')) << stamp.toStdString();
+    const QString time = stamp.mid(date.size() + 1);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{1,2}[:.]\\d{2}[:.]\\d{2}( [AaPp][Mm])?$")).match(time).hasMatch())
+        << stamp.toStdString();
     EXPECT_EQ(NextViewerText(), QStringLiteral("info:Anna:hello"));
     EXPECT_EQ(Debug(), QStringList{QStringLiteral("Anna:hello")});
 }
