@@ -128,7 +128,7 @@ TEST_F(RestFace, ParametersAreSegmentsDecodedOneByOne)
     EXPECT_EQ(Result("RegisterPlayer/J%C3%B6rg%2Fa+b"), "1");
     EXPECT_EQ(game.PlayerName(1), QStringLiteral("J\u00f6rg/a+b"));
     EXPECT_EQ(registry.Holder(1)->ClientId, "");
-    EXPECT_EQ(Get(Base + "Players/").Body, R"({"result":[{"player1":{"name":"J\u00f6rg\/a+b","id":1}}]})");
+    EXPECT_EQ(Get(Base + "Players/").Body, R"({"result":[{"player1":{"name":"J\u00F6rg\/a+b","id":1}}]})");
     // Names of contexts, class and method ignore case; the slash after the method is optional.
     EXPECT_EQ(Body("/DataSnap/REST/tservermethods1/PLAYERS")["result"][0].size(), 1u);
     EXPECT_EQ(Result("PlayerUpdate//")["playerJ\u00d6RG/A+B"]["displayname"], "J\u00f6rg/a+b");

@@ -3,6 +3,7 @@
 // computer players. Every port is 0, so runs never collide.
 #include "ServerTestSupport.h"
 
+#include "server/host/THttpConnectionGuard.h"
 #include "server/host/TPushHub.h"
 #include "server/host/TRestFace.h"
 #include "server/host/TVantServer.h"
@@ -85,6 +86,64 @@ TEST_F(ServerSockets, HttpCarriesTheRawPathAndKeepsTheConnection)
             return received.count("{\"result\":") == i + 1;
         }, 5000));
     }
+}
+
+TEST_F(ServerSockets, AConnectionClosesAfterItsReplyWhenTheRequestAsksForIt)
+{
+    const struct
+    {
+        const char *version;
+        const char *connection;  // the Connection header, or none
+        bool closes;
+    } cases[] = {
+        {"HTTP/1.0", nullptr, true},
+        {"HTTP/1.0", "keep-alive", false},
+        {"HTTP/1.1", "close", true},
+        {"HTTP/1.1", "Keep-Alive, Close", true},
+        {"HTTP/1.1", nullptr, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.version << " " << (c.connection ? c.connection : "-"));
+        const QByteArray request = "GET " + Base + "Players/ " + c.version + "\r\nHost: x\r\n" +
+                                   (c.connection ? "Connection: " + QByteArray(c.connection) + "\r\n" : QByteArray()) +
+                                   "\r\n";
+        QTcpSocket socket;
+        socket.connectToHost(QHostAddress::LocalHost, server.HttpPort());
+        ASSERT_TRUE(socket.waitForConnected(10000));
+        socket.write(request);
+        QByteArray received;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return (received += socket.readAll()).contains("{\"result\":"); }, 10000));
+        if (c.closes) {
+            EXPECT_TRUE(QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 10000));
+        } else {
+            // Still open: a second request on it is answered.
+            socket.write(request);
+            EXPECT_TRUE(QTest::qWaitFor([&] { return (received += socket.readAll()).count("{\"result\":") == 2; },
+                                        10000));
+        }
+    }
+}
+
+TEST_F(ServerSockets, OneAddressCannotTakeTheSlotsOfAnother)
+{
+    // One host holds its limit of idle connections...
+    std::vector<std::unique_ptr<QTcpSocket>> held;
+    for (int i = 0; i < TGuardedTcpServer::MaxConnectionsPerAddress; ++i) {
+        held.push_back(std::make_unique<QTcpSocket>());
+        held.back()->connectToHost(QHostAddress::LocalHost, server.HttpPort());
+        ASSERT_TRUE(held.back()->waitForConnected(10000));
+    }
+    // ...its next one is refused...
+    QTcpSocket extra;
+    extra.connectToHost(QHostAddress::LocalHost, server.HttpPort());
+    ASSERT_TRUE(extra.waitForConnected(10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return extra.state() == QAbstractSocket::UnconnectedState; }, 10000));
+    for (const auto &socket : held)
+        EXPECT_EQ(socket->state(), QAbstractSocket::ConnectedState);
+    // ...and another machine is served all the same.
+    const THttpReply reply =
+        HttpExchange(server.HttpPort(), "GET " + Base + "Players/ HTTP/1.1\r\nHost: x\r\n\r\n", QHostAddress("127.0.0.2"));
+    EXPECT_EQ(reply.Status, 200);
 }
 
 TEST_F(ServerSockets, OversizedOrBrokenRequestsNeverStopTheServer)

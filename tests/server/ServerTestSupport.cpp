@@ -28,9 +28,11 @@ std::optional<THttpReply> CompleteReply(const QByteArray &data)
 
 } // namespace
 
-THttpReply HttpExchange(quint16 port, const QByteArray &request)
+THttpReply HttpExchange(quint16 port, const QByteArray &request, const QHostAddress &from)
 {
     QTcpSocket socket;
+    if (!socket.bind(from))
+        return {};
     socket.connectToHost(QHostAddress::LocalHost, port);
     if (!socket.waitForConnected(TimeoutMs))
         return {};

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QHostAddress>
 #include <QTcpSocket>
 #include <QWebSocket>
 #include <functional>
@@ -17,8 +18,9 @@ struct THttpReply
     QByteArray Body;
 };
 
-// Sends raw bytes to the port on loopback and reads one HTTP reply.
-THttpReply HttpExchange(quint16 port, const QByteArray &request);
+// Sends raw bytes to the port on loopback and reads one HTTP reply; the
+// request comes from AFrom (another loopback address is another machine).
+THttpReply HttpExchange(quint16 port, const QByteArray &request, const QHostAddress &from = QHostAddress::LocalHost);
 THttpReply HttpGet(quint16 port, const QByteArray &path);
 
 // A WebSocket connection made by hand on a plain socket, so that a test

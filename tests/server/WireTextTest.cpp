@@ -40,15 +40,19 @@ TEST(RestPath, SplitsOnRawSlashesWithOneTrailingSlashAllowed)
     EXPECT_TRUE(SplitRawPath("/").isEmpty());
 }
 
-TEST(AsciiJson, WritesPureAsciiWithEscapedSlashes)
+TEST(AsciiJson, WritesEveryCharacterOutside32To126AsAnUpperCaseEscape)
 {
-    const TServerJson value = {{"name", "J\u00f6rg/\U0001F600\x01\x7f"}, {"id", 7}};
-    EXPECT_EQ(AsciiJson(value), QByteArray(R"({"name":"J\u00f6rg\/\ud83d\ude00\u0001\u007f","id":7})"));
+    const TServerJson value = {{"na\tme", "J\u00f6rg/\U0001F600\x01\x7f\n\t\r\"\\~ "},
+                               {"id", 7},
+                               {"list", {true, nullptr, -1.5}}};
+    EXPECT_EQ(AsciiJson(value), QByteArray(R"({"na\u0009me":"J\u00F6rg\/\uD83D\uDE00\u0001\u007F\u000A\u0009\u000D\"\\~ ",)"
+                                           R"("id":7,"list":[true,null,-1.5]})"));
+    EXPECT_EQ(serverjson::Parse(AsciiJson(value).toStdString()), value) << "it reads back as the same value";
 }
 
 TEST(AsciiJson, InvalidUtf8NeverThrows)
 {
-    EXPECT_EQ(AsciiJson(TServerJson(std::string("a\xff"))), QByteArray(R"("a\ufffd")"));
+    EXPECT_EQ(AsciiJson(TServerJson(std::string("a\xff"))), QByteArray(R"("a\uFFFD")"));
 }
 
 TEST(AddressKey, LoopbackIsOneMachineAndMappedIPv4IsPlainIPv4)
