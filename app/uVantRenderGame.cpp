@@ -163,6 +163,8 @@ void TFormRenderGame::bindUi()
     bind(LabelPlayerList, "LabelPlayerList");
     bind(ListViewPlayerList, "ListViewPlayerList");
     bind(DialogMessage, "DialogMessage");
+    bind(KeyboardRing, "KeyboardRing");
+    bind(Announcer, "Announcer");
     bind(TimerServerWatchdog, "TimerServerWatchdog");
     bind(TimerEndTurnClock, "TimerEndTurnClock");
     FloatAnimationRotateCards = TFloatAnimation(requireChild<QObject>(root, "FloatAnimationRotateCards", file));
@@ -220,6 +222,8 @@ void TFormRenderGame::FormCreate(QObject *Sender)
         FCardLayout1->SetImageListCards(ImageListCards.get());
         FCardLayout1->SetNamesVisible(false);
         FCardLayout1->OnMouseDown = [this](QObject *S, Qt::MouseButton B, Qt::KeyboardModifiers K, float X, float Y) {
+            // The pointer is in use: the keys' ring goes until a key comes.
+            FKeyboardUsed = false;
             HandCardMouseDown(S, B, K.toInt(), X, Y);
         };
         FCardLayout1->OnMouseMove = [this](QObject *S, Qt::KeyboardModifiers K, float X, float Y) {
@@ -242,6 +246,8 @@ void TFormRenderGame::FormCreate(QObject *Sender)
         FInPlayLayout1->OnMouseUp = [this](QObject *S, Qt::MouseButton B, Qt::KeyboardModifiers K, float X, float Y) {
             LayoutInPlayMouseUp(S, B, K.toInt(), X, Y);
         };
+
+        ConnectKeys();
 
         FCardWidth = 100;
         FCardHeight = 150;

@@ -13,6 +13,7 @@
 //   uVantRenderGameDiscovery.cpp  server discovery
 //   uVantRenderGameRegister.cpp   registration and push channels
 //   uVantRenderGamePlayerList.cpp player list panel
+//   uVantRenderGameKeys.cpp       play without a pointer, screen reader
 #pragma once
 
 #include "app/TPlayerListModel.h"
@@ -162,6 +163,13 @@ public:
     Q_INVOKABLE void Rectangle6Click(QObject *Sender);
     Q_INVOKABLE bool ListViewPlayerListDeletingItem(QObject *Sender, int AIndex);
 
+    // Keys of the window that no control takes: end the turn or pick up,
+    // show or hide the status line, back out (a chosen card, the player list,
+    // the status line).
+    Q_INVOKABLE void EndTurnKey();
+    Q_INVOKABLE void StatusKey();
+    Q_INVOKABLE void EscapeKey();
+
     // Table update: Update on the main thread only; QueueUpdate from any
     // thread, returning at once.
     void Update(const TJSONValue &AValue);
@@ -223,6 +231,10 @@ public:
     QPointer<QQuickItem> LabelPlayerList;
     QPointer<QQuickItem> ListViewPlayerList;
     QPointer<QObject> DialogMessage;
+    // The ring round the card the keys are on, and the line a screen reader
+    // announces (turns, the loser, what the keys did).
+    QPointer<QQuickItem> KeyboardRing;
+    QPointer<QQuickItem> Announcer;
     QPointer<QObject> TimerServerWatchdog;
     QPointer<QObject> TimerEndTurnClock;
     TFloatAnimation FloatAnimationRotateCards;
@@ -264,6 +276,10 @@ public:
     // to the hand handlers; a release anywhere else ends the drag.
     void HandRowMouseMove(QObject *Sender, int Shift, float X, float Y);
     void HandRowMouseUp(QObject *Sender, int Button, int Shift, float X, float Y);
+    // The drop of the drag card at (X, Y) in the table's coordinates: onto
+    // the cards it overlaps, or onto ATargets (positions in the in-play row)
+    // when the keys chose them; the same calls, dialogs and log lines.
+    void DropDragCard(float X, float Y, const QList<int> *ATargets);
     // The drag card, or null before the first press on a card.
     TCard *DragCard() const { return FDragCard; }
     // A server's refusal, in the warning dialog.
@@ -324,4 +340,27 @@ private:
     void UpdateHand(const TJSONValue &ACards, TLeftOut &ALeftOut);
     void UpdateInPlay(const TJSONValue &APlays, TLeftOut &ALeftOut);
     void UpdateWinnerText(const TJSONValue *ALoser, TLeftOut &ALeftOut);
+
+    // play without a pointer: the rows' keys and the screen reader's actions.
+    void ConnectKeys();
+    bool RowKeyPressed(TCardHandLayout *ARow, int AKey);
+    // Takes the hand card at APosition as a press on it does; false when no
+    // card was taken.
+    bool ChooseHandCard(int APosition);
+    void ToggleHandCard(int APosition);
+    void PlayHandCard(int APosition);
+    void BeatTableCard(int APosition);
+    // Drops the taken card onto the table card at ATarget, or clear of every
+    // card for -1.
+    void DropChosenCard(int ATarget);
+    void CancelChosenCard();
+    // Places the ring round the card under the cursor of the row that has
+    // the keys, and says that card's name when ASayCard.
+    void ShowKeyRing(bool ASayCard);
+    // The screen reader's names of the deck and the boneyard.
+    void DescribeTable();
+    void Announce(const QString &AText);
+    int FKeyHand = 0;
+    int FKeyTable = 0;
+    bool FKeyboardUsed = false;
 };

@@ -197,32 +197,35 @@ void TFormRenderGame::LayoutInPlayMouseMove(QObject *Sender, int /*Shift*/, floa
 
 void TFormRenderGame::LayoutInPlayMouseUp(QObject *Sender, int /*Button*/, int /*Shift*/, float X, float Y)
 {
-    TExceptionGuard::Run(Sender, [&] {
-        // The drag ends whatever the drop does, failures included.
-        const auto endDrag = qScopeGuard([this] { StopDragging(); });
-        if (!FIsDragging || !FDragCard) {
-            TLogging::LogI(QStringLiteral("Mouse up at [%1,%2] card undefined").arg(Whole(X), Whole(Y)));
-            return;
-        }
-        try {
-            TLogging::LogI(QStringLiteral("Inplay Mouse up at [%1,%2] card %3 %4")
-                    .arg(Whole(X), Whole(Y))
-                    .arg(FDragCard->CardIndex())
-                    .arg(FDragCard->Description()));
-            if (!FInPlayLayout1)
-                throw std::runtime_error("the in-play row is gone");
-            TServerMethods1Client &server = RequiredVantServer();
-            const QList<int> targets = FInPlayLayout1->CardTouches(FDragCard);
-            const QString message = targets.isEmpty()
-                                        ? ResultText(server.PlayCard(FPlayerID, FDragCard->CardIndex()))
-                                        : BeatCards(server, *FInPlayLayout1, FPlayerID, *FDragCard, targets);
-            if (!message.isEmpty())
-                ShowWarning(message);
-            TLogging::LogI(QStringLiteral("Inplay mouse up turning off drag card"));
-        } catch (const std::exception &E) {
-            TLogging::LogI(QStringLiteral("LayoutInPlayMouseUp Exception %1").arg(QString::fromUtf8(E.what())));
-        }
-    });
+    TExceptionGuard::Run(Sender, [&] { DropDragCard(X, Y, nullptr); });
+}
+
+void TFormRenderGame::DropDragCard(float X, float Y, const QList<int> *ATargets)
+{
+    // The drag ends whatever the drop does, failures included.
+    const auto endDrag = qScopeGuard([this] { StopDragging(); });
+    if (!FIsDragging || !FDragCard) {
+        TLogging::LogI(QStringLiteral("Mouse up at [%1,%2] card undefined").arg(Whole(X), Whole(Y)));
+        return;
+    }
+    try {
+        TLogging::LogI(QStringLiteral("Inplay Mouse up at [%1,%2] card %3 %4")
+                .arg(Whole(X), Whole(Y))
+                .arg(FDragCard->CardIndex())
+                .arg(FDragCard->Description()));
+        if (!FInPlayLayout1)
+            throw std::runtime_error("the in-play row is gone");
+        TServerMethods1Client &server = RequiredVantServer();
+        const QList<int> targets = ATargets ? *ATargets : FInPlayLayout1->CardTouches(FDragCard);
+        const QString message = targets.isEmpty()
+                                    ? ResultText(server.PlayCard(FPlayerID, FDragCard->CardIndex()))
+                                    : BeatCards(server, *FInPlayLayout1, FPlayerID, *FDragCard, targets);
+        if (!message.isEmpty())
+            ShowWarning(message);
+        TLogging::LogI(QStringLiteral("Inplay mouse up turning off drag card"));
+    } catch (const std::exception &E) {
+        TLogging::LogI(QStringLiteral("LayoutInPlayMouseUp Exception %1").arg(QString::fromUtf8(E.what())));
+    }
 }
 
 void TFormRenderGame::StopDragging()

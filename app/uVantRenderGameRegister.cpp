@@ -2,6 +2,7 @@
 #include "app/uVantRenderGame.h"
 
 #include "app/TVantCallback.h"
+#include "cards/UnitCardHandLayout.h"
 #include "cards/UnitPlayerLayout.h"
 #include "log/LoggingUnit.h"
 #include "net/ClientClassesUnitREST.h"
@@ -74,6 +75,8 @@ void TFormRenderGame::ButtonRegisterClick(QObject *Sender)
         SetPlayerName(name);
         Update(FLastData ? *FLastData : TJSONValue());
         LayoutRegister->setVisible(false);
+        // The keys go on with the hand.
+        FCardLayout1->forceActiveFocus(Qt::OtherFocusReason);
     });
 }
 

@@ -127,6 +127,8 @@ void TFormRenderGame::Update(const TJSONValue & /*AValue*/)
             ++leftOut.Cards;
     }
     UpdateWinnerText(vantjson::FindValue(*doc, QStringLiteral("loser")), leftOut);
+    DescribeTable();
+    ShowKeyRing(false);
 }
 
 void TFormRenderGame::UpdatePlayMode(int AMode)
@@ -271,6 +273,12 @@ void TFormRenderGame::UpdateInPlay(const TJSONValue &APlays, TLeftOut &ALeftOut)
 void TFormRenderGame::UpdateWinnerText(const TJSONValue *ALoser, TLeftOut &ALeftOut)
 {
     QQuickItem &labelWinner = RequiredControl(LabelWinner, "LabelWinner");
+    // A new turn or the loser is announced to a screen reader.
+    const QString before = labelWinner.property("text").toString();
+    const auto announce = qScopeGuard([&] {
+        if (const QString now = labelWinner.property("text").toString(); now != before)
+            Announce(now);
+    });
     if (ALoser) {
         labelWinner.setProperty("text", ALeftOut.Shown(*ALoser));
         labelWinner.setVisible(true);

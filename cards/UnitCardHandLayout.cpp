@@ -1,10 +1,12 @@
 #include "cards/UnitCardHandLayout.h"
 
+#include "cards/TAccessible.h"
 #include "cards/TImageList.h"
 #include "cards/TPlainLabel.h"
 #include "cards/uCardHelper.h"
 #include "log/LoggingUnit.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <algorithm>
 #include <cmath>
@@ -32,6 +34,7 @@ TCardHandLayout::TCardHandLayout(QQuickItem *parent) : QQuickItem(parent)
     // Touches reach the mouse handlers through Qt's touch-to-mouse synthesis.
     setAcceptTouchEvents(false);
     setAcceptHoverEvents(true);
+    setActiveFocusOnTab(true);
     FParentFill.Follow(this, parent);
 }
 
@@ -70,8 +73,43 @@ TCardLayout *TCardHandLayout::EnsureCard(int ACardIndex)
     if (card == nullptr) {
         card = CreateCard(ACardIndex);
         card->setParentItem(this);
+        TAccessible::OnPress(card, card, [this, card] {
+            if (OnCardPress)
+                OnCardPress(this, PositionOf(card));
+        });
+        TAccessible::OnToggle(card, card, [this, card] {
+            if (OnCardToggle)
+                OnCardToggle(this, PositionOf(card));
+        });
     }
     return card;
+}
+
+int TCardHandLayout::PositionOf(const QQuickItem *ACard) const
+{
+    return static_cast<int>(childItems().indexOf(const_cast<QQuickItem *>(ACard)));
+}
+
+void TCardHandLayout::SetAccessibleTitle(const QString &ATitle)
+{
+    FAccessibleTitle = ATitle;
+    DescribeCards();
+}
+
+void TCardHandLayout::DescribeCards()
+{
+    const QList<TCardLayout *> cards = Cards();
+    TAccessible::Describe(this, QAccessible::List,
+                          QStringLiteral("%1, %2 %3")
+                              .arg(FAccessibleTitle)
+                              .arg(cards.size())
+                              .arg(cards.size() == 1 ? QStringLiteral("card") : QStringLiteral("cards")));
+    for (TCardLayout *card : cards) {
+        QString name = SpokenCardName(card->Card()->CardIndex());
+        if (card->IsDead())
+            name += QStringLiteral(", beaten by the ") + SpokenCardName(card->KillCard()->CardIndex());
+        TAccessible::Describe(card, QAccessible::Button, name);
+    }
 }
 
 TCardLayout *TCardHandLayout::FindCard(int ACardIndex) const
@@ -126,6 +164,7 @@ void TCardHandLayout::EndDataUpdate()
         (*it)->setParentItem(nullptr);
         (*it)->deleteLater();
     }
+    DescribeCards();
 }
 
 void TCardHandLayout::LayoutCards()
@@ -241,6 +280,25 @@ void TCardHandLayout::mouseReleaseEvent(QMouseEvent *event)
     event->accept();
     if (OnMouseUp)
         OnMouseUp(this, event->button(), event->modifiers(), event->position().x(), event->position().y());
+}
+
+void TCardHandLayout::keyPressEvent(QKeyEvent *event)
+{
+    event->setAccepted(OnKeyPress && OnKeyPress(this, event->key(), event->modifiers()));
+}
+
+void TCardHandLayout::focusInEvent(QFocusEvent *event)
+{
+    QQuickItem::focusInEvent(event);
+    if (OnFocusChange)
+        OnFocusChange(this, true);
+}
+
+void TCardHandLayout::focusOutEvent(QFocusEvent *event)
+{
+    QQuickItem::focusOutEvent(event);
+    if (OnFocusChange)
+        OnFocusChange(this, false);
 }
 
 void TCardHandLayout::hoverMoveEvent(QHoverEvent *event)

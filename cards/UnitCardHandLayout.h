@@ -61,6 +61,27 @@ public:
     TMouseMoveEvent OnMouseMove;
     TMouseEvent OnMouseUp;
 
+    // Keyboard and screen reader. The row takes the keyboard focus on Tab;
+    // OnKeyPress gets each key while it has it and answers whether it used
+    // it (an unused key goes on to the window). OnFocusChange tells when the
+    // row gains or loses the focus. OnCardPress and OnCardToggle are a screen
+    // reader's default and toggle actions on the card at a position.
+    using TKeyEvent = std::function<bool(TCardHandLayout *sender, int key, Qt::KeyboardModifiers modifiers)>;
+    using TCardEvent = std::function<void(TCardHandLayout *sender, int position)>;
+    using TFocusEvent = std::function<void(TCardHandLayout *sender, bool focused)>;
+    TKeyEvent OnKeyPress;
+    TCardEvent OnCardPress;
+    TCardEvent OnCardToggle;
+    TFocusEvent OnFocusChange;
+
+    // What the screen reader calls the row before its count ("your hand").
+    void SetAccessibleTitle(const QString &ATitle);
+    // Names the row ("your hand, 6 cards") and each card ("queen of hearts",
+    // "..., beaten by the ace of hearts") for the screen reader.
+    void DescribeCards();
+    // The position of a widget among the row's cards, or -1.
+    int PositionOf(const QQuickItem *ACard) const;
+
 protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
     void itemChange(ItemChange change, const ItemChangeData &value) override;
@@ -68,6 +89,9 @@ protected:
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void hoverMoveEvent(QHoverEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
 
 private:
     QList<TCardLayout *> Cards() const;
@@ -77,5 +101,6 @@ private:
     float FCardHeight = 150.0f;
     float FCardWidth = 100.0f;
     bool FNamesVisible = false;
+    QString FAccessibleTitle;
     TParentFill FParentFill;
 };

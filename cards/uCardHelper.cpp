@@ -37,3 +37,10 @@ QString DescribeCard(int index)
         .arg(NumberToName(NumberOfIndex(index)), SuitToName(SuitOfIndex(index)))
         .arg(index);
 }
+
+QString SpokenCardName(int index)
+{
+    if (!IsCardIndex(index))
+        return {};
+    return QStringLiteral("%1 of %2").arg(NumberToName(NumberOfIndex(index)), SuitToName(SuitOfIndex(index)));
+}

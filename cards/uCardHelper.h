@@ -25,3 +25,5 @@ QString SuitToName(TSuit suit);
 QString NumberToName(int number);
 // "<number> of <suit> [<index>]", or "nil" for a negative index.
 QString DescribeCard(int index);
+// The card as a player says it, "queen of hearts"; empty for no card.
+QString SpokenCardName(int index);

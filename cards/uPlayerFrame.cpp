@@ -1,6 +1,7 @@
 #include "cards/uPlayerFrame.h"
 
 #include "cards/CardsQmlTypes.h"
+#include "cards/TAccessible.h"
 #include "cards/TBitmapImage.h"
 #include "cards/TImageList.h"
 
@@ -59,12 +60,20 @@ void TFramePlayer::SetPlayerName(const QString &value)
 {
     FPlayerName = value;
     FLabelPlayerName->setProperty("text", value);
+    Describe();
 }
 
 void TFramePlayer::SetCardsLeft(const QString &value)
 {
     FCardsLeft = value;
     FLabelCardCount->setProperty("text", value);
+    Describe();
+}
+
+void TFramePlayer::Describe()
+{
+    const QString cards = FCardsLeft == QLatin1String("1") ? QStringLiteral("card") : QStringLiteral("cards");
+    TAccessible::Describe(this, QAccessible::StaticText, QStringLiteral("%1, %2 %3").arg(FPlayerName, FCardsLeft, cards));
 }
 
 void TFramePlayer::SetImage(int AIndex)

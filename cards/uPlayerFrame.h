@@ -39,6 +39,9 @@ protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
+    // The screen reader's name of the frame: "Robot 1, 5 cards".
+    void Describe();
+
     const TImageList *FImageListIcons;
     QQuickItem *FRoot = nullptr;
     TBitmapImage *FImagePlayer = nullptr;

@@ -13,6 +13,22 @@ SwipeDelegate {
 
     signal deleteRequested(int row)
 
+    // The keys' way to delete: the first reveals Delete, the second, once
+    // Delete stands revealed, confirms; Escape hides a revealed Delete.
+    function keyActivate() {
+        if (row.swipe.complete && row.swipe.position === -1)
+            row.deleteRequested(row.index)
+        else
+            row.swipe.open(SwipeDelegate.Right)
+    }
+
+    function keyHide() {
+        if (row.swipe.position === 0)
+            return false
+        row.swipe.close()
+        return true
+    }
+
     height: 40
     text: row.model.text
     background: Rectangle { color: row.down ? "#303030" : "transparent" }
@@ -38,6 +54,9 @@ SwipeDelegate {
         color: "#b00020"
 
         SwipeDelegate.onClicked: row.deleteRequested(row.index)
+        Accessible.role: Accessible.Button
+        Accessible.name: "Delete " + row.text + " for good"
+        Accessible.onPressAction: row.deleteRequested(row.index)
 
         Text {
             anchors.centerIn: parent
@@ -48,6 +67,10 @@ SwipeDelegate {
         }
     }
 
+    FocusRing {
+        shown: row.ListView.isCurrentItem && row.ListView.view.activeFocus
+    }
+
     ToolButton {
         id: deleteButton
         objectName: "PlayerRowDelete"
@@ -55,6 +78,8 @@ SwipeDelegate {
         anchors.verticalCenter: parent.verticalCenter
         visible: row.swipe.position === 0
         text: "\u2715"
+        Accessible.name: "Delete " + row.text
+        Accessible.description: "Shows the Delete that removes this player"
         palette.buttonText: "white"
         onClicked: row.swipe.open(SwipeDelegate.Right)
     }

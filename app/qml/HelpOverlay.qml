@@ -1,0 +1,82 @@
+import QtQuick
+
+// The keys of the game, listed over the table; H, F1 or ? shows and hides it,
+// Escape closes it.
+Rectangle {
+    id: help
+
+    property string fontFamily
+    readonly property var keys: [
+        ["Tab, Shift+Tab", "Move between your hand, the table and the buttons"],
+        ["Left, Right, Home, End", "Move among the cards of your hand or of the table"],
+        ["Up, Down", "Go from your hand to the table and back"],
+        ["Return on a card in your hand", "Play it to the table"],
+        ["Space on a card in your hand", "Choose it, then pick the card on the table it beats"],
+        ["Return or Space on a table card", "Beat it with the chosen card"],
+        ["P", "Play the chosen card to the table"],
+        ["E", "End the turn: pick up, or close a defence in which every card is beaten"],
+        ["D", "Deal a new game (asks first)"],
+        ["L", "List the registered players; Delete, then Return, removes one"],
+        ["S", "Show or hide the status line"],
+        ["Return in the name box", "Register under that name"],
+        ["Escape", "Put a chosen card back, close a list, a dialog or this help"],
+        ["H, F1, ?", "Show or hide this help"]
+    ]
+
+    anchors.centerIn: parent
+    width: Math.min(parent.width - 40, 760)
+    height: Math.min(parent.height - 40, column.implicitHeight + 40)
+    visible: false
+    z: 2000
+    color: "#1c1c1c"
+    border.color: "#d0d0d0"
+    border.width: 2
+    radius: 8
+
+    Accessible.role: Accessible.Dialog
+    Accessible.name: "Keys"
+    Accessible.description: keys.map((k) => k[0] + ": " + k[1]).join(". ")
+
+    Column {
+        id: column
+        anchors.fill: parent
+        anchors.margins: 20
+        spacing: 6
+        clip: true
+
+        Text {
+            text: "Keys"
+            textFormat: Text.PlainText
+            color: "white"
+            font.family: help.fontFamily
+            font.pointSize: 18
+            font.bold: true
+        }
+        Repeater {
+            model: help.keys
+            delegate: Row {
+                required property var modelData
+                spacing: 12
+                Text {
+                    width: help.width * 0.32
+                    text: modelData[0]
+                    textFormat: Text.PlainText
+                    color: "yellow"
+                    font.family: help.fontFamily
+                    font.pointSize: 11
+                    font.bold: true
+                    wrapMode: Text.Wrap
+                }
+                Text {
+                    width: help.width * 0.58
+                    text: modelData[1]
+                    textFormat: Text.PlainText
+                    color: "white"
+                    font.family: help.fontFamily
+                    font.pointSize: 11
+                    wrapMode: Text.Wrap
+                }
+            }
+        }
+    }
+}
