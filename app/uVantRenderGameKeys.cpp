@@ -24,8 +24,9 @@ QString Counted(const QString &ACount, const char *AOne, const char *AMany)
 
 void TFormRenderGame::ConnectKeys()
 {
-    FCardLayout1->SetAccessibleTitle(QStringLiteral("your hand"));
-    FInPlayLayout1->SetAccessibleTitle(QStringLiteral("the table"));
+    FCardLayout1->SetAccessibleTitle(QStringLiteral("your hand"),
+                                     QStringLiteral("Press to play it; toggle to choose it for beating a card"));
+    FInPlayLayout1->SetAccessibleTitle(QStringLiteral("the table"), QStringLiteral("Press to beat it with the chosen card"));
     for (TCardHandLayout *row : {FCardLayout1, FInPlayLayout1}) {
         row->OnKeyPress = [this](TCardHandLayout *ARow, int AKey, Qt::KeyboardModifiers) {
             bool used = false;

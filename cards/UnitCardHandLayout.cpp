@@ -90,9 +90,10 @@ int TCardHandLayout::PositionOf(const QQuickItem *ACard) const
     return static_cast<int>(childItems().indexOf(const_cast<QQuickItem *>(ACard)));
 }
 
-void TCardHandLayout::SetAccessibleTitle(const QString &ATitle)
+void TCardHandLayout::SetAccessibleTitle(const QString &ATitle, const QString &ACardActions)
 {
     FAccessibleTitle = ATitle;
+    FAccessibleCardActions = ACardActions;
     DescribeCards();
 }
 
@@ -108,7 +109,7 @@ void TCardHandLayout::DescribeCards()
         QString name = SpokenCardName(card->Card()->CardIndex());
         if (card->IsDead())
             name += QStringLiteral(", beaten by the ") + SpokenCardName(card->KillCard()->CardIndex());
-        TAccessible::Describe(card, QAccessible::Button, name);
+        TAccessible::Describe(card, QAccessible::Button, name, FAccessibleCardActions);
     }
 }
 

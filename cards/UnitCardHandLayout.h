@@ -74,8 +74,9 @@ public:
     TCardEvent OnCardToggle;
     TFocusEvent OnFocusChange;
 
-    // What the screen reader calls the row before its count ("your hand").
-    void SetAccessibleTitle(const QString &ATitle);
+    // What the screen reader calls the row before its count ("your hand"),
+    // and what it says a card's actions do.
+    void SetAccessibleTitle(const QString &ATitle, const QString &ACardActions);
     // Names the row ("your hand, 6 cards") and each card ("queen of hearts",
     // "..., beaten by the ace of hearts") for the screen reader.
     void DescribeCards();
@@ -102,5 +103,6 @@ private:
     float FCardWidth = 100.0f;
     bool FNamesVisible = false;
     QString FAccessibleTitle;
+    QString FAccessibleCardActions;
     TParentFill FParentFill;
 };
