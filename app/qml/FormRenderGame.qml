@@ -640,7 +640,7 @@ Window {
             id: layoutRegister
             objectName: "LayoutRegister"
             // The name box takes the keys whenever the panel shows.
-            onVisibleChanged: if (visible) comboEditPlayers.forceActiveFocus()
+            onVisibleChanged: if (visible) comboEditPlayers.contentItem.forceActiveFocus()
             anchors.centerIn: parent
             width: 289
             height: 209
@@ -682,7 +682,7 @@ Window {
                     onAccepted: formRenderGame.form.ButtonRegisterClick(imageRegister)
 
                     FocusRing {
-                        shown: comboEditPlayers.activeFocus
+                        shown: comboEditPlayers.activeFocus || comboEditPlayers.contentItem.activeFocus
                     }
                     anchors.fill: parent
                     editable: true

@@ -1,6 +1,6 @@
-// A whole game end to end: vant-server with one computer player and two
-// client windows offscreen, played only through pointer events on the
-// windows' screens until both announce the loser.
+// Whole games end to end against vant-server with one computer player:
+// two client windows offscreen played only through pointer events, and one
+// played only through key events, each until the loser is announced.
 #include "E2eFixture.h"
 
 #include "cards/UnitCardHandLayout.h"
@@ -9,6 +9,7 @@
 #include "tests/common/TDialogServiceDouble.h"
 
 #include <QDeadlineTimer>
+#include <functional>
 #include <set>
 #include <utility>
 
@@ -174,6 +175,97 @@ protected:
         return true;
     }
 
+    static void Key(TSeat &ASeat, Qt::Key AKey) { QTest::keyClick(ASeat.Form->Window(), AKey); }
+
+    // Puts the cursor of the row that has the keys on the card at APosition.
+    static void Cursor(TSeat &ASeat, int APosition)
+    {
+        Key(ASeat, Qt::Key_Home);
+        for (int i = 0; i < APosition; ++i)
+            Key(ASeat, Qt::Key_Right);
+    }
+
+    // One key action of a seat whose screen asks for one, as Act does with
+    // the pointer: Return plays a hand card; Space chooses one and Return
+    // beats the table card under the cursor; E ends the turn.
+    bool ActByKeys(TSeat &ASeat)
+    {
+        TFormRenderGame &form = *ASeat.Form;
+        if (ASeat.TriedOn != form.LastData()) {
+            ASeat.TriedOn = form.LastData();
+            ASeat.Tried.clear();
+        }
+        if (form.FloatAnimationRotateCards.Running())
+            return false;
+        const std::vector<TTableCard> table = ASeat.Table();
+        const auto hand = ASeat.Hand();
+        form.CardLayout()->forceActiveFocus();
+        if (form.PlayMode() == 0 && table.empty()) {
+            for (int h = 0; h < static_cast<int>(hand.size()); ++h)
+                if (ASeat.Tried.insert({hand[h].first, -1}).second) {
+                    Cursor(ASeat, h);
+                    Key(ASeat, Qt::Key_Return);
+                    return true;
+                }
+        }
+        if (form.PlayMode() != 1 || table.empty())
+            return false;
+        for (int t = 0; t < static_cast<int>(table.size()); ++t) {
+            if (table[t].Beaten)
+                continue;
+            for (int h = 0; h < static_cast<int>(hand.size()); ++h)
+                if (ASeat.Tried.insert({hand[h].first, table[t].Card}).second) {
+                    Cursor(ASeat, h);
+                    Key(ASeat, Qt::Key_Space); // chosen: the keys go to the table
+                    Cursor(ASeat, t);
+                    Key(ASeat, Qt::Key_Return);
+                    return true;
+                }
+        }
+        if (!ASeat.EndTurnFree() || !ASeat.Tried.insert({-1, -1}).second)
+            return false;
+        Key(ASeat, Qt::Key_E);
+        return true;
+    }
+
+    // Plays the seats until each shows the loser; returns the moves made.
+    int PlayToTheEnd(std::initializer_list<TSeat *> ASeats, const std::function<bool(TSeat &)> &AAct)
+    {
+        const QDeadlineTimer deadline(50000);
+        int moves = 0;
+        const auto over = [&] {
+            return std::all_of(ASeats.begin(), ASeats.end(), [](const TSeat *s) { return !s->Loser().isEmpty(); });
+        };
+        while (!deadline.hasExpired() && !over()) {
+            bool acted = false;
+            for (TSeat *seat : ASeats) {
+                const TJSONValuePtr before = seat->Form->LastData();
+                const size_t dialogs = Dialogs.Calls.size();
+                if (seat->Loser().isEmpty() && AAct(*seat)) {
+                    acted = true;
+                    ++moves;
+                    // A refusal answers at once; an accepted move redraws on its push.
+                    const bool answered = QTest::qWaitFor(
+                        [&] { return Dialogs.Calls.size() > dialogs || seat->Form->LastData() != before; }, 5000);
+                    // A move that sends nothing waits here in vain.
+                    EXPECT_TRUE(answered) << seat->Name.toStdString() << " got no answer to move " << moves;
+                }
+            }
+            if (!acted)
+                QTest::qWait(20);
+        }
+        return moves;
+    }
+
+    // The first dialog asked to deal; every other one is a refusal of the rules.
+    void ExpectOnlyLegalRefusals() const
+    {
+        ASSERT_FALSE(Dialogs.Calls.empty());
+        EXPECT_EQ(Dialogs.Calls.front().Text, "Start a new game?");
+        for (size_t i = 1; i < Dialogs.Calls.size(); ++i)
+            EXPECT_TRUE(IsLegalRefusal(Dialogs.Calls[i].Text)) << Dialogs.Calls[i].Text.toStdString();
+    }
+
     TLogCapture Log;
     TVantServerProcess Server{FreeServerPorts(), {"--bots", "1", "--bot-delay", "20", "--seed", "7"}};
     TDialogServiceDouble Dialogs{TModalResult::mrYes};
@@ -192,26 +284,7 @@ TEST_F(GameE2eTest, TwoWindowsAndAComputerPlayerPlayAWholeGameByPointer)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !ann.Hand().empty() && !bob.Hand().empty(); }, 10000))
         << "the deal reaches both screens: " << Log.Texts().join(u'\n').toStdString();
 
-    const QDeadlineTimer deadline(50000);
-    int moves = 0;
-    while (!deadline.hasExpired() && (ann.Loser().isEmpty() || bob.Loser().isEmpty())) {
-        bool acted = false;
-        for (TSeat *seat : {&ann, &bob}) {
-            const TJSONValuePtr before = seat->Form->LastData();
-            const size_t dialogs = Dialogs.Calls.size();
-            if (seat->Loser().isEmpty() && Act(*seat)) {
-                acted = true;
-                ++moves;
-                // A refusal answers at once; an accepted move redraws on its push.
-                const bool answered = QTest::qWaitFor(
-                    [&] { return Dialogs.Calls.size() > dialogs || seat->Form->LastData() != before; }, 5000);
-                // A drop that sends nothing (released off the table) waits here in vain.
-                EXPECT_TRUE(answered) << seat->Name.toStdString() << " got no answer to move " << moves;
-            }
-        }
-        if (!acted)
-            QTest::qWait(20);
-    }
+    const int moves = PlayToTheEnd({&ann, &bob}, [this](TSeat &ASeat) { return Act(ASeat); });
 
     ASSERT_FALSE(ann.Loser().isEmpty()) << "no loser after " << moves << " moves; Ann mode " << ann.Form->PlayMode()
                                         << " turned " << ann.Form->LayoutInPlay->rotation() << ", Bob mode "
@@ -222,10 +295,31 @@ TEST_F(GameE2eTest, TwoWindowsAndAComputerPlayerPlayAWholeGameByPointer)
         EXPECT_TRUE(seat->Form->LabelWinner->isVisible());
         EXPECT_EQ(seat->Form->LabelWinner->property("text").toString(), seat->Loser());
     }
-    ASSERT_FALSE(Dialogs.Calls.empty());
-    EXPECT_EQ(Dialogs.Calls.front().Text, "Start a new game?");
-    for (size_t i = 1; i < Dialogs.Calls.size(); ++i)
-        EXPECT_TRUE(IsLegalRefusal(Dialogs.Calls[i].Text)) << Dialogs.Calls[i].Text.toStdString();
+    ExpectOnlyLegalRefusals();
+}
+
+TEST_F(GameE2eTest, OneWindowAndAComputerPlayerPlayAWholeGameByKeys)
+{
+    TSeat ann(MakeClientWindow(Server.Ports()), QStringLiteral("Ann"));
+    TDialogService::TInstall answersForThePlayer(Dialogs);
+    ann.Form->Show();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return ann.Form->LayoutRegister->isVisible() && ann.Form->Window()->activeFocusItem() &&
+                     ann.Form->ComboEditPlayers->isAncestorOf(ann.Form->Window()->activeFocusItem()); }, 10000))
+        << "the name box takes the keys when the panel shows: " << Log.Texts().join(u'\n').toStdString();
+    for (const Qt::Key key : {Qt::Key_A, Qt::Key_N, Qt::Key_N})
+        QTest::keyClick(ann.Form->Window(), key);
+    Key(ann, Qt::Key_Return);
+    ASSERT_FALSE(ann.Form->LayoutRegister->isVisible()) << Log.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(ann.Form->PlayerName(), "ann");
+    ann.Form->SetEndTurnDelay(0);
+
+    Key(ann, Qt::Key_D);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !ann.Hand().empty(); }, 10000)) << Log.Texts().join(u'\n').toStdString();
+    const int moves = PlayToTheEnd({&ann}, [this](TSeat &ASeat) { return ActByKeys(ASeat); });
+    ASSERT_FALSE(ann.Loser().isEmpty()) << "no loser after " << moves << " moves by keys";
+    EXPECT_EQ(ann.Form->Announcer->property("text").toString(), ann.Loser()) << "the loser is announced";
+    ExpectOnlyLegalRefusals();
 }
 
 } // namespace
