@@ -10,6 +10,9 @@ Button {
     property bool isDefault: false
 
     font.bold: isDefault
+    // A screen reader's press answers as a click does.
+    Accessible.name: text
+    Accessible.onPressAction: button.clicked()
     background: Rectangle {
         implicitWidth: 100
         implicitHeight: 40

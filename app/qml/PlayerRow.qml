@@ -80,6 +80,7 @@ SwipeDelegate {
         text: "\u2715"
         Accessible.name: "Delete " + row.text
         Accessible.description: "Shows the Delete that removes this player"
+        Accessible.onPressAction: row.swipe.open(SwipeDelegate.Right)
         palette.buttonText: "white"
         onClicked: row.swipe.open(SwipeDelegate.Right)
     }

@@ -2,6 +2,9 @@
 // no key deals unless the player chose Yes.
 #include "test_play_support.h"
 
+#include <QAccessible>
+#include <QScopeGuard>
+
 namespace {
 
 QQuickItem *FindVisible(QQuickItem *ARoot, const QString &AName)
@@ -93,6 +96,23 @@ TEST_F(DialogTest, SpaceAnswersTheFocusedButtonAndAClickOnYesDeals)
     ASSERT_TRUE(QTest::qWaitFor([this] { return Closed(); }, 10000));
     EXPECT_EQ(Deals(), 2);
     EXPECT_FALSE(Form->LabelWinner->isVisible());
+}
+
+TEST_F(DialogTest, AScreenReaderAnswersThroughTheButtonsActions)
+{
+    // As when a screen reader is running: Qt Quick's controls are read.
+    QAccessible::setActive(true);
+    const auto inactive = qScopeGuard([] { QAccessible::setActive(false); });
+    for (const auto &[name, deals] : {std::pair{"DialogNo", 0}, std::pair{"DialogYes", 1}}) {
+        SCOPED_TRACE(name);
+        AskToDeal();
+        QAccessibleInterface *button = QAccessible::queryAccessibleInterface(Button(name));
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(QAccessible::Name), QString::fromLatin1(name).mid(6));
+        button->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        ASSERT_TRUE(QTest::qWaitFor([this] { return Closed(); }, 10000));
+        EXPECT_EQ(Deals(), deals);
+    }
 }
 
 TEST_F(DialogTest, EveryKeyThatAnswersClosesAWarning)
