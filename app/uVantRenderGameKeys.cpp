@@ -245,8 +245,8 @@ void TFormRenderGame::ShowKeyRing(bool ASayCard)
     cursor = std::clamp(cursor, 0, count - 1);
     const TCardLayout *card = row->CardAtIndex(cursor);
     const QRectF box = card->mapRectToItem(KeyboardRing->parentItem(), card->boundingRect());
-    KeyboardRing->setPosition(box.topLeft() - QPointF(6, 6));
-    KeyboardRing->setSize(box.size() + QSizeF(12, 12));
+    KeyboardRing->setPosition(box.topLeft() - QPointF(7, 7));
+    KeyboardRing->setSize(box.size() + QSizeF(14, 14));
     KeyboardRing->setProperty("shown", true);
     if (ASayCard)
         Announce(TAccessible::Name(card));

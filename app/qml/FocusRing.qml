@@ -7,20 +7,20 @@ Rectangle {
     property bool shown: parent ? parent.activeFocus : false
 
     anchors.fill: parent
-    anchors.margins: -5
+    anchors.margins: -7
     z: 1000
     visible: shown
     color: "transparent"
-    radius: 6
-    border.width: 3
+    radius: 7
+    border.width: 4
     border.color: "white"
 
     Rectangle {
         anchors.fill: parent
-        anchors.margins: 3
+        anchors.margins: 4
         color: "transparent"
         radius: 4
-        border.width: 2
+        border.width: 3
         border.color: "black"
     }
 }

@@ -6,6 +6,8 @@ Rectangle {
     id: help
 
     property string fontFamily
+    // As large as lets every line fit the window, small screens included.
+    readonly property real textSize: Math.max(10, Math.min(15, (parent.height - 40) / 34))
     readonly property var keys: [
         ["Tab, Shift+Tab", "Move between your hand, the table and the buttons"],
         ["Left, Right, Home, End", "Move among the cards of your hand or of the table"],
@@ -41,7 +43,7 @@ Rectangle {
         id: column
         anchors.fill: parent
         anchors.margins: 20
-        spacing: 6
+        spacing: help.textSize * 0.3
         clip: true
 
         Text {
@@ -49,7 +51,7 @@ Rectangle {
             textFormat: Text.PlainText
             color: "white"
             font.family: help.fontFamily
-            font.pointSize: 18
+            font.pixelSize: help.textSize * 1.4
             font.bold: true
         }
         Repeater {
@@ -63,7 +65,7 @@ Rectangle {
                     textFormat: Text.PlainText
                     color: "yellow"
                     font.family: help.fontFamily
-                    font.pointSize: 11
+                    font.pixelSize: help.textSize
                     font.bold: true
                     wrapMode: Text.Wrap
                 }
@@ -73,7 +75,7 @@ Rectangle {
                     textFormat: Text.PlainText
                     color: "white"
                     font.family: help.fontFamily
-                    font.pointSize: 11
+                    font.pixelSize: help.textSize
                     wrapMode: Text.Wrap
                 }
             }

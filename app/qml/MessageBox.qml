@@ -47,8 +47,19 @@ Dialog {
     title: ["Warning", "Error", "Information", "Confirmation"][dialogType] ?? ""
     font.family: fontFamily
 
-    onAboutToShow: box.defaultItem.forceActiveFocus()
+    // The keys go back where they were once the dialog is answered.
+    property Item focusBefore: null
+
+    onAboutToShow: {
+        focusBefore = box.parent ? box.parent.Window.activeFocusItem : null
+        box.defaultItem.forceActiveFocus()
+    }
     onOpened: box.defaultItem.forceActiveFocus()
+    onClosed: {
+        if (focusBefore)
+            focusBefore.forceActiveFocus()
+        focusBefore = null
+    }
 
     contentItem: Item {
         implicitHeight: messageLabel.implicitHeight
