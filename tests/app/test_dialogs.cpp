@@ -2,6 +2,8 @@
 // no key deals unless the player chose Yes.
 #include "test_play_support.h"
 
+#include "cards/UnitCardHandLayout.h"
+
 #include <QAccessible>
 #include <QScopeGuard>
 
@@ -80,6 +82,15 @@ TEST_F(DialogTest, NoKeyAnswersYesToANewGame)
             EXPECT_EQ(Deals(), 0);
         }
     }
+}
+
+TEST_F(DialogTest, TheKeysGoBackWhereTheyWereOnceTheDialogIsAnswered)
+{
+    Form->CardLayout()->forceActiveFocus();
+    AskToDeal();
+    EXPECT_FALSE(Form->CardLayout()->hasActiveFocus());
+    Press(Qt::Key_Escape);
+    EXPECT_TRUE(Form->CardLayout()->hasActiveFocus());
 }
 
 TEST_F(DialogTest, SpaceAnswersTheFocusedButtonAndAClickOnYesDeals)
