@@ -1,22 +1,55 @@
 // VantClient: one window showing a player's view of the card table.
+#include "app/TServerAddress.h"
 #include "app/uVantRenderGame.h"
 #include "platform/TRandom.h"
 
+#include <QCommandLineParser>
 #include <QGuiApplication>
 #include <QQuickStyle>
 #include <cstdio>
 #include <exception>
+#include <optional>
 
 int main(int argc, char **argv)
 {
     // The client id and the discovery port are drawn from it.
     TRandom::Randomize();
     QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("vant-client"));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
+
+    // Without options the client finds its server by broadcast; a network
+    // that isolates its clients needs the server named instead.
+    QCommandLineParser options;
+    options.setApplicationDescription(
+        QStringLiteral("The player's window of Vant, a card game for 2 to 6 players on one local network.\n"
+                       "It finds the game server by a UDP broadcast to port 15999; where broadcasts do not get "
+                       "through, name the server with --server."));
+    options.addHelpOption();
+    const QCommandLineOption server(
+        QStringLiteral("server"),
+        QStringLiteral("Skip discovery and play on the server at HOST (its REST port, %1 unless PORT is given; "
+                       "an IPv6 address in brackets: [::1]:16000). The push channels use port 211 of the same host.")
+            .arg(TServerAddress::DefaultPort),
+        QStringLiteral("HOST[:PORT]"));
+    options.addOption(server);
+    options.process(app);
+    std::optional<TServerAddress> fixed;
+    if (options.isSet(server)) {
+        QString error;
+        fixed = TServerAddress::Parse(options.value(server), error);
+        if (!fixed) {
+            std::fprintf(stderr, "vant-client: --server: %s\n", qPrintable(error));
+            return 2;
+        }
+    }
+
     // Landscape only: desktop platforms have no screen orientations to
     // restrict; on a device the restriction belongs in its package manifest.
     try {
         TFormRenderGame form;
+        if (fixed)
+            form.SetFixedServer(fixed->Host, fixed->Port);
         form.Show();
         return app.exec();
     } catch (const std::exception &e) {

@@ -252,6 +252,11 @@ public:
     // design; tests point it at their own server's port before Show(), so
     // that test programs running side by side never meet on 15999.
     quint16 DiscoveryPort = 15999;
+    // A server named on the command line: set before Show(), it replaces the
+    // discovery broadcast. Each "Hello" the window would send (at start, on
+    // the watchdog, on the server icon) is answered at once as that server's
+    // announcement would be, through the same handler and its log lines.
+    void SetFixedServer(const QString &AHost, int APort);
 
 signals:
     void PlayerIDChanged();
@@ -332,6 +337,8 @@ private:
     qint64 FEndTurnDelay = 5;
     QString FClientID;
     QString FCurrentPlayer;
+    // The announcement of the server named on the command line, if any.
+    QByteArray FFixedAnnouncement;
 
     // table update: the steps of Update that draw one part of the table.
     struct TLeftOut;

@@ -49,8 +49,24 @@ QStringList PlayerNames(const TJSONValue &APlayers)
 
 } // namespace
 
+void TFormRenderGame::SetFixedServer(const QString &AHost, int APort)
+{
+    FFixedAnnouncement = QByteArray::fromStdString(
+        TJSONValue::Object({{"Application", TJSONValue::String(QStringLiteral("command line"))},
+                            {"Host", TJSONValue::String(AHost)},
+                            {"Port", TJSONValue::Integer(APort)}})
+            .Dump());
+}
+
 void TFormRenderGame::SetUpDiscoverySocket()
 {
+    if (!FFixedAnnouncement.isEmpty()) {
+        // Nothing to bind: no broadcast is ever sent. The answer comes once
+        // the show handler has ended, as a datagram's would.
+        QMetaObject::invokeMethod(
+            this, [this] { TExceptionGuard::Run(IdUDPServer1.get(), [this] { PingServer(); }); }, Qt::QueuedConnection);
+        return;
+    }
     int port = FirstDiscoveryPort + TRandom::Random(DiscoveryPortChoices);
     IdUDPServer1->Bindings = {TIdSocketHandle{}};
     IdUDPServer1->Bindings.front().IP = QStringLiteral("0.0.0.0");
@@ -70,6 +86,10 @@ void TFormRenderGame::SetUpDiscoverySocket()
 
 void TFormRenderGame::PingServer()
 {
+    if (!FFixedAnnouncement.isEmpty()) {
+        IdUDPServer1UDPRead(IdUDPServer1.get(), FFixedAnnouncement, TIdSocketHandle{});
+        return;
+    }
     TLogging::LogI(QStringLiteral("Vant Client Sending Hello to %1").arg(DiscoveryPort));
     IdUDPServer1->Broadcast(QByteArrayLiteral("Hello"), DiscoveryPort);
     LabelStatus->setProperty("text", QStringLiteral("Pinged server"));

@@ -3,6 +3,8 @@
 #include "cards/UnitPlayerLayout.h"
 #include "AppTestSupport.h"
 
+#include "app/TServerAddress.h"
+
 #include <QColor>
 #include <QGuiApplication>
 #include <QDir>
@@ -366,3 +368,43 @@ TEST(GestureArea, OnlyALeftSwipeIsRecognised)
     }
     EXPECT_TRUE(warnings.Messages().isEmpty()) << warnings.Messages().join(u'\n').toStdString();
 }
+
+namespace {
+
+TEST(ServerAddress, ReadsHostAndPortOrSaysWhatIsWrong)
+{
+    const struct
+    {
+        const char *text;
+        const char *host;  // nullptr: refused
+        int port;
+    } cases[] = {
+        {"vanthost", "vanthost", 16000},
+        {"vanthost:16001", "vanthost", 16001},
+        {"127.0.0.1:99", "127.0.0.1", 99},
+        {"[::1]:99", "::1", 99},
+        {"[::1]", "::1", 16000},
+        {"::1", nullptr, 0},
+        {":99", nullptr, 0},
+        {"", nullptr, 0},
+        {"vanthost:0", nullptr, 0},
+        {"vanthost:65536", nullptr, 0},
+        {"vanthost:x", nullptr, 0},
+        {"[::1]x", nullptr, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        QString error;
+        const std::optional<TServerAddress> address = TServerAddress::Parse(QString::fromLatin1(c.text), error);
+        if (!c.host) {
+            EXPECT_FALSE(address);
+            EXPECT_FALSE(error.isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(address) << error.toStdString();
+        EXPECT_EQ(address->Host, QString::fromLatin1(c.host));
+        EXPECT_EQ(address->Port, c.port);
+    }
+}
+
+} // namespace

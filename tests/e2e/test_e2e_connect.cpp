@@ -7,6 +7,7 @@
 #include "cards/UnitCardHandLayout.h"
 
 #include <QColor>
+#include <QProcess>
 
 namespace {
 
@@ -153,3 +154,40 @@ TEST_F(ConnectE2eTest, ANameTypedWithANoBreakSpaceSeesItsHand)
     EXPECT_FALSE(std::any_of(Log.Texts().begin(), Log.Texts().end(),
                              [](const QString &t) { return t.startsWith("Vant client update reregistering"); }));
 }
+
+namespace {
+
+TEST(FixedServerE2eTest, AServerNamedOnTheCommandLineIsUsedWithoutABroadcast)
+{
+    TLogCapture log;
+    TVantServerProcess server;
+    QString error;
+    ASSERT_TRUE(server.Start(error)) << error.toStdString();
+    std::unique_ptr<TFormRenderGame> form = MakeClientWindow(server.Ports());
+    form->DiscoveryPort = 9; // the discard port: a broadcast would find nothing
+    form->SetFixedServer(QStringLiteral("127.0.0.1"), server.Ports().Http);
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Light(*form) == Green && form->LayoutRegister->isVisible(); }, 10000))
+        << Joined(log.Texts());
+    EXPECT_TRUE(log.Texts().filter(QStringLiteral("Vant Client Sending Hello")).isEmpty()) << "no broadcast";
+    EXPECT_TRUE(log.Texts().contains(
+        QStringLiteral("Vant Client Found Server at 127.0.0.1:%1").arg(server.Ports().Http)));
+    form->ComboEditPlayers->setProperty("editText", QStringLiteral("Ann"));
+    form->ButtonRegisterClick(form->ImageRegister);
+    EXPECT_GT(form->PlayerID(), 0);
+}
+
+TEST(FixedServerE2eTest, TheProgramExplainsTheOptionAndRefusesABadAddress)
+{
+    QProcess program;
+    program.start(QStringLiteral(VANT_CLIENT_PATH), {QStringLiteral("--help")});
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(program.readAllStandardOutput().contains("--server <HOST[:PORT]>"));
+    program.start(QStringLiteral(VANT_CLIENT_PATH), {QStringLiteral("--server"), QStringLiteral("host:0")});
+    ASSERT_TRUE(program.waitForFinished(20000));
+    EXPECT_EQ(program.exitCode(), 2);
+    EXPECT_TRUE(program.readAllStandardError().contains("port from 1 to 65535"));
+}
+
+} // namespace
