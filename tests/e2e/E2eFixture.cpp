@@ -55,6 +55,10 @@ bool TVantServerProcess::Start(QString &AError, int AMilliseconds)
                                       QStringLiteral("--push-port"), QString::number(FPorts.Push),
                                       QStringLiteral("--discovery-port"), QString::number(FPorts.Discovery),
                                       QStringLiteral("--host"), QStringLiteral("127.0.0.1")} +
+                          // A test's server never writes the user's state file.
+                          (FExtraArguments.contains(QStringLiteral("--state"))
+                               ? QStringList()
+                               : QStringList{QStringLiteral("--state"), QStringLiteral(":memory:")}) +
                           FExtraArguments);
     FProcess.start();
     if (!FProcess.waitForStarted(AMilliseconds)) {

@@ -38,8 +38,9 @@ public:
     TVantServerProcess(const TVantServerProcess &) = delete;
     TVantServerProcess &operator=(const TVantServerProcess &) = delete;
 
-    // Starts the server (announcing host 127.0.0.1) and waits until its REST
-    // and push ports accept connections. False, with the reason in AError,
+    // Starts the server (announcing host 127.0.0.1, keeping its state in
+    // memory unless the extra arguments name a --state) and waits until its
+    // REST and push ports accept connections. False, with the reason in AError,
     // when it does not come up within AMilliseconds.
     bool Start(QString &AError, int AMilliseconds = 10000);
     // Kills the server at once (no goodbye to its clients) and waits for it.
