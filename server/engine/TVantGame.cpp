@@ -98,7 +98,18 @@ int Capped(std::size_t count, int cap)
 
 } // namespace
 
-TVantGame::TVantGame(std::uint64_t seed) : FRandom(seed) {}
+namespace {
+
+std::string TextOf(const std::mt19937_64 &random)
+{
+    std::ostringstream text;
+    text << random;
+    return text.str();
+}
+
+} // namespace
+
+TVantGame::TVantGame(std::uint64_t seed) : FRandom(seed), FRandomText(TextOf(FRandom)) {}
 
 bool TVantGame::Beats(int card, int target, int trumpSuit)
 {
@@ -219,6 +230,7 @@ QString TVantGame::Deal()
         FSeats.push_back({FPlayers[i].id, {}});
 
     std::vector<int> shuffled = ShuffledDeck(FRandom);
+    FRandomText = TextOf(FRandom);
     auto next = shuffled.begin();
     for (int round = 0; round < HandSize; ++round)
         for (TSeat &seat : FSeats)
@@ -604,10 +616,8 @@ nlohmann::ordered_json TVantGame::Document(const QString &name) const
 
 TVantGameState TVantGame::State() const
 {
-    std::ostringstream random;
-    random << FRandom;
     return {FPlayers, FNextId, FDealt, FOver, FLoser, FSeats, FDeck, FDiscard, FTable, FTrumpCard,
-            FSenderId, FDefenderId, FDefenderStartCount, FRevision, random.str()};
+            FSenderId, FDefenderId, FDefenderStartCount, FRevision, FRandomText};
 }
 
 QString TVantGame::Restore(const TVantGameState &state)
@@ -622,6 +632,7 @@ QString TVantGame::Restore(const TVantGameState &state)
     if (randomText.fail())
         return QStringLiteral("the shuffle generator is not readable");
     FRandom = random;
+    FRandomText = state.random;
     FPlayers = state.players;
     FNextId = state.nextId;
     FDealt = state.dealt;

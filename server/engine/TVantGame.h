@@ -240,6 +240,9 @@ private:
     void AssertCardsAccountedFor() const;
 
     std::mt19937_64 FRandom;
+    // The generator as text, written when it draws (only a deal does), so
+    // that keeping the game after each move does not write it out again.
+    std::string FRandomText;
     std::vector<TRegisteredPlayer> FPlayers;
     int FNextId = 1;
 

@@ -8,47 +8,98 @@ constexpr const char *PlayersPart = "players";
 constexpr const char *GamePart = "game";
 constexpr const char *ShufflePart = "shuffle";
 
-std::string Text(const QString &text)
-{
-    return text.toStdString();
-}
-
 QString Text(const TServerJson &value)
 {
     return QString::fromStdString(value.get<std::string>());
 }
 
-TServerJson Cards(const std::vector<int> &cards)
+// JSON text appended by hand: the state is encoded after every change, and
+// building nlohmann's tree for it costs more than writing it to the file.
+class TJsonWriter
 {
-    return TServerJson(cards);
-}
+public:
+    TJsonWriter &Open(char bracket)
+    {
+        Separate();
+        FText += bracket;
+        FFirst = true;
+        return *this;
+    }
+    TJsonWriter &Close(char bracket)
+    {
+        FText += bracket;
+        FFirst = false;
+        return *this;
+    }
+    // "name": — the value follows.
+    TJsonWriter &Member(const char *name)
+    {
+        Separate();
+        FText += '"';
+        FText += name;
+        FText += "\":";
+        FFirst = true;
+        return *this;
+    }
+    TJsonWriter &Number(long long value) { return Value(std::to_string(value)); }
+    TJsonWriter &Flag(bool value) { return Value(value ? "true" : "false"); }
+    TJsonWriter &String(const QString &text) { return Value(TServerJson(text.toStdString()).dump()); }
+    TJsonWriter &Cards(const std::vector<int> &cards)
+    {
+        Open('[');
+        for (int card : cards)
+            Number(card);
+        return Close(']');
+    }
+    std::string Take() { return std::move(FText); }
+
+private:
+    TJsonWriter &Value(const std::string &text)
+    {
+        Separate();
+        FText += text;
+        FFirst = false;
+        return *this;
+    }
+    void Separate()
+    {
+        if (!FFirst)
+            FText += ',';
+    }
+
+    std::string FText;
+    bool FFirst = true;
+};
 
 } // namespace
 
 TStateParts EncodeState(const TServerState &state)
 {
     const TVantGameState &game = state.Game;
-    TServerJson players = TServerJson::array();
+    TJsonWriter kept;
+    kept.Open('{').Member("nextid").Number(game.nextId).Member("players").Open('[');
     for (const TRegisteredPlayer &player : game.players) {
         const TSeatHolder holder = state.Holders.value(player.id);
-        players.push_back({{"id", player.id}, {"name", Text(player.name)}, {"client", Text(holder.ClientId)},
-                           {"address", Text(holder.AddressKey)}, {"bot", holder.Bot}});
+        kept.Open('{').Member("id").Number(player.id).Member("name").String(player.name);
+        kept.Member("client").String(holder.ClientId).Member("address").String(holder.AddressKey);
+        kept.Member("bot").Flag(holder.Bot).Close('}');
     }
-    TServerJson seats = TServerJson::array();
-    for (const TSeatHand &seat : game.seats)
-        seats.push_back({{"id", seat.id}, {"hand", Cards(seat.hand)}});
-    TServerJson table = TServerJson::array();
-    for (const TTableCard &played : game.table)
-        table.push_back({played.card, played.killingCard});
+    kept.Close(']').Close('}');
 
-    const TServerJson kept{{"nextid", game.nextId}, {"players", std::move(players)}};
-    const TServerJson position{{"revision", game.revision}, {"dealt", game.dealt}, {"over", game.over},
-                               {"loser", Text(game.loser)}, {"seats", std::move(seats)},
-                               {"deck", Cards(game.deck)}, {"discard", Cards(game.discard)},
-                               {"table", std::move(table)}, {"trump", game.trumpCard},
-                               {"sender", game.senderId}, {"defender", game.defenderId},
-                               {"defenderstart", game.defenderStartCount}};
-    return {{PlayersPart, kept.dump()}, {GamePart, position.dump()}, {ShufflePart, game.random}};
+    TJsonWriter position;
+    position.Open('{').Member("revision").Number(static_cast<long long>(game.revision));
+    position.Member("dealt").Flag(game.dealt).Member("over").Flag(game.over).Member("loser").String(game.loser);
+    position.Member("seats").Open('[');
+    for (const TSeatHand &seat : game.seats)
+        position.Open('{').Member("id").Number(seat.id).Member("hand").Cards(seat.hand).Close('}');
+    position.Close(']').Member("deck").Cards(game.deck).Member("discard").Cards(game.discard);
+    position.Member("table").Open('[');
+    for (const TTableCard &played : game.table)
+        position.Cards({played.card, played.killingCard});
+    position.Close(']').Member("trump").Number(game.trumpCard).Member("sender").Number(game.senderId);
+    position.Member("defender").Number(game.defenderId).Member("defenderstart").Number(game.defenderStartCount);
+    position.Close('}');
+    return {{PlayersPart, kept.Take()}, {GamePart, position.Take()}, {ShufflePart, game.random}};
 }
 
 TServerState DecodeState(const TStateParts &parts)

@@ -126,7 +126,7 @@ void TVantServer::SeatComputerPlayers()
         FRegistry.Register(QStringLiteral("Robot %1").arg(i), QString(), ServerAddressKey(), true);
     const std::uint64_t seed = SeedOf(FOptions);
     for (const TRegisteredPlayer &player : FGame.Players())
-        if (FRegistry.Holder(player.id)->Bot)
+        if (const TSeatHolder *holder = FRegistry.Holder(player.id); holder && holder->Bot)
             FBots->AddBot(player.id, seed + static_cast<std::uint64_t>(player.id));
 }
 
