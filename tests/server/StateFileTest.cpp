@@ -19,15 +19,7 @@ const QByteArray Base = "/datasnap/rest/TServerMethods1/";
 
 TServerOptions StateOptions(const QString &path, int bots = 0)
 {
-    TServerOptions options;
-    options.HttpPort = 0;
-    options.PushPort = 0;
-    options.DiscoveryPort = 0;
-    options.Bots = bots;
-    options.BotDelayMs = 0;
-    options.Seed = 5;
-    options.StatePath = path;
-    return options;
+    return TestOptions(bots, path);
 }
 
 // Runs SQL on a closed state file, as another program would.
@@ -59,6 +51,15 @@ class StateFile : public ::testing::Test
 protected:
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("state.db"));
+
+    // Makes a file: a copy of the game's file changed by SQL.
+    std::function<void(const QString &)> CopyWith(const char *sql)
+    {
+        return [this, sql](const QString &copy) {
+            QFile::copy(path, copy);
+            Sql(copy, sql);
+        };
+    }
 
     // A file holding Ann and Bob in a dealt game.
     void MakeGame()
@@ -113,22 +114,13 @@ TEST_F(StateFile, FilesItCannotUseAreRefusedUntouched)
          }, "not a vant-server state file"},
         {"other.db", [](const QString &p) { Sql(p, "CREATE TABLE notes(x); INSERT INTO notes VALUES(1)"); },
          "not a vant-server state file"},
-        {"newer.db", [this](const QString &p) {
-             QFile::copy(path, p);
-             Sql(p, "PRAGMA user_version=2");
-         }, "newer vant-server (format 2"},
-        {"unreadable.db", [this](const QString &p) {
-             QFile::copy(path, p);
-             Sql(p, "UPDATE state SET value='{\"revision\":' WHERE part='game'");
-         }, "damaged (the part \"game\" is unreadable"},
-        {"impossible.db", [this](const QString &p) {
-             QFile::copy(path, p);
-             Sql(p, "UPDATE state SET value=replace(value, '\"trump\":', '\"deck\":[],\"trump\":') WHERE part='game'");
-         }, "damaged (card"},
-        {"missing.db", [this](const QString &p) {
-             QFile::copy(path, p);
-             Sql(p, "DELETE FROM state WHERE part='shuffle'");
-         }, "the part \"shuffle\" is missing"},
+        {"newer.db", CopyWith("PRAGMA user_version=2"), "newer vant-server (format 2"},
+        {"unreadable.db", CopyWith("UPDATE state SET value='{\"revision\":' WHERE part='game'"),
+         "damaged (the part \"game\" is unreadable"},
+        {"impossible.db",
+         CopyWith("UPDATE state SET value=replace(value, '\"trump\":', '\"deck\":[],\"trump\":') WHERE part='game'"),
+         "damaged (card"},
+        {"missing.db", CopyWith("DELETE FROM state WHERE part='shuffle'"), "the part \"shuffle\" is missing"},
     };
     // The game was written through the log; fold it into the file so that a
     // copy of the file alone holds it.
