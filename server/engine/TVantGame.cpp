@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <set>
+#include <sstream>
 
 namespace {
 
@@ -16,6 +18,79 @@ bool IsNameTrimmable(QChar ch)
     return ch.unicode() <= u' ';
 }
 
+// Why the cards of a dealt game are not each in exactly one place; empty when they are.
+QString CardsProblem(const std::vector<TSeatHand> &seats, const std::vector<int> &deck,
+                     const std::vector<int> &discard, const std::vector<TTableCard> &table)
+{
+    std::array<int, TVantGame::DeckSize> seen{};
+    QString problem;
+    const auto count = [&seen, &problem](int card) {
+        if (!TVantGame::IsCard(card))
+            problem = QStringLiteral("%1 is not a card").arg(card);
+        else if (++seen[card] > 1)
+            problem = QStringLiteral("card %1 is in two places").arg(card);
+    };
+    for (const TSeatHand &seat : seats)
+        std::for_each(seat.hand.begin(), seat.hand.end(), count);
+    std::for_each(deck.begin(), deck.end(), count);
+    std::for_each(discard.begin(), discard.end(), count);
+    for (const TTableCard &played : table) {
+        count(played.card);
+        if (played.killingCard != -1)
+            count(played.killingCard);
+    }
+    if (problem.isEmpty() && std::find(seen.begin(), seen.end(), 0) != seen.end())
+        problem = QStringLiteral("card %1 is nowhere").arg(std::find(seen.begin(), seen.end(), 0) - seen.begin());
+    return problem;
+}
+
+// Why the players and seats of a kept state cannot be; empty when they can.
+QString PlayersProblem(const TVantGameState &state)
+{
+    std::set<int> ids;
+    std::set<QString> keys;
+    for (const TRegisteredPlayer &player : state.players) {
+        if (player.id <= 0 || player.id >= state.nextId || !ids.insert(player.id).second)
+            return QStringLiteral("player id %1 is not valid").arg(player.id);
+        if (player.name.isEmpty() || TVantGame::TrimName(player.name) != player.name
+            || !keys.insert(TVantGame::NameKey(player.name)).second)
+            return QStringLiteral("player name \"%1\" is not valid").arg(player.name);
+    }
+    std::set<int> seated;
+    for (const TSeatHand &seat : state.seats)
+        if (!ids.contains(seat.id) || !seated.insert(seat.id).second)
+            return QStringLiteral("seat of player %1 is not valid").arg(seat.id);
+    if (state.seats.size() > static_cast<std::size_t>(TVantGame::MaxPlayers))
+        return QStringLiteral("more than %1 seats").arg(TVantGame::MaxPlayers);
+    return {};
+}
+
+// Why the position of a kept state cannot be; empty when it can.
+QString PositionProblem(const TVantGameState &state)
+{
+    if (!state.dealt) {
+        const bool empty = state.seats.empty() && state.deck.empty() && state.discard.empty() && state.table.empty()
+            && state.trumpCard == -1 && !state.over && state.loser.isEmpty();
+        return empty ? QString() : QStringLiteral("a game that was never dealt holds cards");
+    }
+    if (QString problem = CardsProblem(state.seats, state.deck, state.discard, state.table); !problem.isEmpty())
+        return problem;
+    if (!TVantGame::IsCard(state.trumpCard))
+        return QStringLiteral("the trump card is not a card");
+    for (const TTableCard &played : state.table)
+        if (played.killingCard != -1
+            && !TVantGame::Beats(played.killingCard, played.card, TVantGame::SuitOf(state.trumpCard)))
+            return QStringLiteral("card %1 does not beat card %2").arg(played.killingCard).arg(played.card);
+    if (state.over != !state.loser.isEmpty())
+        return QStringLiteral("a finished game needs its loser and only then");
+    const auto seated = [&state](int id) {
+        return std::any_of(state.seats.begin(), state.seats.end(), [id](const TSeatHand &s) { return s.id == id; });
+    };
+    if (!state.over && (!seated(state.senderId) || !seated(state.defenderId) || state.senderId == state.defenderId))
+        return QStringLiteral("the sender or the defender is not seated");
+    return {};
+}
+
 int Capped(std::size_t count, int cap)
 {
     return static_cast<int>(std::min<std::size_t>(count, static_cast<std::size_t>(cap)));
@@ -23,7 +98,18 @@ int Capped(std::size_t count, int cap)
 
 } // namespace
 
-TVantGame::TVantGame(std::uint64_t seed) : FRandom(seed) {}
+namespace {
+
+std::string TextOf(const std::mt19937_64 &random)
+{
+    std::ostringstream text;
+    text << random;
+    return text.str();
+}
+
+} // namespace
+
+TVantGame::TVantGame(std::uint64_t seed) : FRandom(seed), FRandomText(TextOf(FRandom)) {}
 
 bool TVantGame::Beats(int card, int target, int trumpSuit)
 {
@@ -144,6 +230,7 @@ QString TVantGame::Deal()
         FSeats.push_back({FPlayers[i].id, {}});
 
     std::vector<int> shuffled = ShuffledDeck(FRandom);
+    FRandomText = TextOf(FRandom);
     auto next = shuffled.begin();
     for (int round = 0; round < HandSize; ++round)
         for (TSeat &seat : FSeats)
@@ -525,6 +612,44 @@ nlohmann::ordered_json TVantGame::Document(const QString &name) const
     return document;
 }
 
+// --- Keeping the game -------------------------------------------------------
+
+TVantGameState TVantGame::State() const
+{
+    return {FPlayers, FNextId, FDealt, FOver, FLoser, FSeats, FDeck, FDiscard, FTable, FTrumpCard,
+            FSenderId, FDefenderId, FDefenderStartCount, FRevision, FRandomText};
+}
+
+QString TVantGame::Restore(const TVantGameState &state)
+{
+    if (QString problem = PlayersProblem(state); !problem.isEmpty())
+        return problem;
+    if (QString problem = PositionProblem(state); !problem.isEmpty())
+        return problem;
+    std::mt19937_64 random;
+    std::istringstream randomText(state.random);
+    randomText >> random;
+    if (randomText.fail())
+        return QStringLiteral("the shuffle generator is not readable");
+    FRandom = random;
+    FRandomText = state.random;
+    FPlayers = state.players;
+    FNextId = state.nextId;
+    FDealt = state.dealt;
+    FOver = state.over;
+    FLoser = state.loser;
+    FSeats = state.seats;
+    FDeck = state.deck;
+    FDiscard = state.discard;
+    FTable = state.table;
+    FTrumpCard = state.trumpCard;
+    FSenderId = state.senderId;
+    FDefenderId = state.defenderId;
+    FDefenderStartCount = state.defenderStartCount;
+    FRevision = state.revision;
+    return {};
+}
+
 // --- Bookkeeping ------------------------------------------------------------
 
 void TVantGame::Changed()
@@ -536,23 +661,5 @@ void TVantGame::Changed()
 
 void TVantGame::AssertCardsAccountedFor() const
 {
-#ifndef QT_NO_DEBUG
-    if (!FDealt)
-        return;
-    std::array<int, DeckSize> seen{};
-    for (const TSeat &seat : FSeats)
-        for (int card : seat.hand)
-            ++seen[card];
-    for (int card : FDeck)
-        ++seen[card];
-    for (int card : FDiscard)
-        ++seen[card];
-    for (const TTableCard &played : FTable) {
-        ++seen[played.card];
-        if (played.killingCard >= 0)
-            ++seen[played.killingCard];
-    }
-    for (int count : seen)
-        Q_ASSERT(count == 1);
-#endif
+    Q_ASSERT(!FDealt || CardsProblem(FSeats, FDeck, FDiscard, FTable).isEmpty());
 }

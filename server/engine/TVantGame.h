@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 #include <random>
+#include <string>
 #include <vector>
 
 // A player's role in the current exchange; the numbers travel as `mode`.
@@ -36,6 +37,37 @@ struct TRegisteredPlayer
 {
     int id = 0;
     QString name;
+    bool operator==(const TRegisteredPlayer &) const = default;
+};
+
+// A seated player's id and hand, in the order the cards came.
+struct TSeatHand
+{
+    int id = 0;
+    std::vector<int> hand;
+    bool operator==(const TSeatHand &) const = default;
+};
+
+// Everything a game holds, to keep it outside the process and put it back
+// exactly: the registered players, the position, the change counter and the
+// shuffle generator (so later deals come out as they would have).
+struct TVantGameState
+{
+    std::vector<TRegisteredPlayer> players; // seat order
+    int nextId = 1;
+    bool dealt = false;
+    bool over = false;
+    QString loser;
+    std::vector<TSeatHand> seats;
+    std::vector<int> deck; // top first
+    std::vector<int> discard;
+    std::vector<TTableCard> table;
+    int trumpCard = -1;
+    int senderId = 0;
+    int defenderId = 0;
+    int defenderStartCount = 0;
+    std::uint64_t revision = 0;
+    std::string random; // the generator as the standard library writes it
 };
 
 // The answer to EndTurn: accepted, or refused with a reason for the player.
@@ -171,6 +203,13 @@ public:
     // registered the document has no member for it.
     nlohmann::ordered_json Document(const QString &name) const;
 
+    // --- Keeping the game ------------------------------------------------
+    TVantGameState State() const;
+    // Puts a kept state back, revision included, without counting a change
+    // or calling the change handler. Returns empty text, or what makes the
+    // state impossible (then the game stays as it was).
+    QString Restore(const TVantGameState &state);
+
     // --- Change notification ----------------------------------------------
     // Grows by one with every change of state (registration, deal, accepted
     // move, removal), never otherwise: the host pushes when it moved.
@@ -179,11 +218,7 @@ public:
     void SetChangeHandler(ChangeHandler handler) { FOnChange = std::move(handler); }
 
 private:
-    struct TSeat
-    {
-        int id = 0;
-        std::vector<int> hand;
-    };
+    using TSeat = TSeatHand;
 
     const TSeat *SeatOf(int playerId) const;
     TSeat *SeatOf(int playerId);
@@ -205,6 +240,9 @@ private:
     void AssertCardsAccountedFor() const;
 
     std::mt19937_64 FRandom;
+    // The generator as text, written when it draws (only a deal does), so
+    // that keeping the game after each move does not write it out again.
+    std::string FRandomText;
     std::vector<TRegisteredPlayer> FPlayers;
     int FNextId = 1;
 

@@ -5,8 +5,8 @@
 #include <QTimer>
 #include <algorithm>
 
-TBotDriver::TBotDriver(TVantGame &game, int delayMs, QObject *parent)
-    : QObject(parent), FGame(game), FDelayMs(delayMs), FTimer(new QTimer(this))
+TBotDriver::TBotDriver(TVantGame &game, int delayMs, TKeeper keep, QObject *parent)
+    : QObject(parent), FGame(game), FDelayMs(delayMs), FKeep(std::move(keep)), FTimer(new QTimer(this))
 {
     FTimer->setSingleShot(true);
     connect(FTimer, &QTimer::timeout, this, &TBotDriver::Tick);
@@ -32,9 +32,14 @@ void TBotDriver::Tick()
     std::erase_if(FBots, [this](const TComputerPlayer &bot) { return FGame.PlayerName(bot.PlayerId()).isEmpty(); });
     const auto now = TComputerPlayer::Clock::now();
     for (TComputerPlayer &bot : FBots) {
-        // An accepted move changes the game, which schedules the next tick.
-        if (bot.Act(FGame, now))
+        if (!bot.Act(FGame, now))
+            continue;
+        // An accepted move changes the game, which schedules the next tick;
+        // one that was not kept waits longer, so a full disk is not hammered.
+        if (!FKeep || FKeep())
             return;
+        FTimer->start(std::max(FDelayMs, RetryMs));
+        return;
     }
     // Someone waits for a delay to run out (an end of turn): look again later.
     const bool waiting = std::any_of(FBots.begin(), FBots.end(),

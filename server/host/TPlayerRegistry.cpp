@@ -55,13 +55,12 @@ int TPlayerRegistry::Register(const QString &name, const QString &clientId, cons
     const QString trimmed = TVantGame::TrimName(name);
     CheckName(trimmed);
     if (const std::optional<int> id = FindPlayer(trimmed)) {
-        TSeatHolder &holder = FHolders[*id];
+        const TSeatHolder &holder = FHolders[*id];
         const bool connected = holder.Bot || FIsConnected(holder.ClientId);
         if (holder.AddressKey != addressKey && connected)
             throw ERegistryError(QStringLiteral("The name %1 is in use on another machine")
                                      .arg(FGame.PlayerName(*id)));
-        holder.ClientId = clientId;
-        holder.AddressKey = addressKey;
+        Hold(*id, {clientId, addressKey, holder.Bot});
         return *id;
     }
     if (static_cast<int>(FGame.Players().size()) >= MaxPlayers)
@@ -69,7 +68,7 @@ int TPlayerRegistry::Register(const QString &name, const QString &clientId, cons
     const int id = FGame.AddPlayer(trimmed);
     if (id == 0)
         throw ERegistryError(QStringLiteral("The name %1 cannot be registered").arg(trimmed));
-    FHolders.insert(id, {clientId, addressKey, bot});
+    Hold(id, {clientId, addressKey, bot});
     return id;
 }
 
@@ -78,15 +77,25 @@ void TPlayerRegistry::Delete(const QString &name)
     const int id = FindOrRefuse(name);
     FGame.RemovePlayer(id);
     FHolders.remove(id);
+    ++FRevision;
 }
 
 void TPlayerRegistry::SetClientId(const QString &name, const QString &clientId, const QString &addressKey)
 {
     const int id = FindOrRefuse(name);
-    TSeatHolder &holder = FHolders[id];
+    const TSeatHolder &holder = FHolders[id];
     if (holder.AddressKey != addressKey)
         throw ERegistryError(QStringLiteral("Not your seat"));
-    holder.ClientId = clientId;
+    Hold(id, {clientId, addressKey, holder.Bot});
+}
+
+void TPlayerRegistry::Hold(int playerId, const TSeatHolder &holder)
+{
+    TSeatHolder &held = FHolders[playerId];
+    if (held == holder)
+        return;
+    held = holder;
+    ++FRevision;
 }
 
 TServerJson TPlayerRegistry::PlayersDocument() const

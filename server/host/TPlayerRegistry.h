@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <stdexcept>
@@ -28,6 +29,7 @@ struct TSeatHolder
     QString ClientId;
     QString AddressKey;
     bool Bot = false;    // computer players count as always connected
+    bool operator==(const TSeatHolder &) const = default;
 };
 
 class TPlayerRegistry
@@ -58,11 +60,22 @@ public:
     // {"player<id>":{"name":...,"id":...},...} in seat order.
     TServerJson PlayersDocument() const;
 
+    // Every seat holder by player id, to keep them; putting them back counts
+    // no change.
+    const QHash<int, TSeatHolder> &Holders() const { return FHolders; }
+    void RestoreHolders(QHash<int, TSeatHolder> holders) { FHolders = std::move(holders); }
+    // Grows with every change of a seat holder (the engine counts the rest).
+    std::uint64_t Revision() const { return FRevision; }
+
 private:
     static void CheckName(const QString &trimmed);
     int FindOrRefuse(const QString &name) const;
 
+    // Sets a holder, counting a change only when it differs.
+    void Hold(int playerId, const TSeatHolder &holder);
+
     TVantGame &FGame;
     ConnectedQuery FIsConnected;
     QHash<int, TSeatHolder> FHolders;
+    std::uint64_t FRevision = 0;
 };

@@ -2,6 +2,7 @@
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
+#include <QDir>
 
 namespace {
 
@@ -26,6 +27,16 @@ struct TParserSetup
     QCommandLineOption Seed{QStringLiteral("seed"),
         QStringLiteral("Seed of the shuffles, for repeatable games (default: from the clock)."),
         QStringLiteral("n")};
+    QCommandLineOption State{QStringLiteral("state"),
+        QStringLiteral("SQLite file that keeps the players and the game across restarts, crashes and "
+                       "updates; created when missing, refused when it is another program's, newer or "
+                       "damaged (default: %1; under systemd's StateDirectory= the service's state "
+                       "directory). :memory: keeps nothing.").arg(DefaultStatePath()),
+        QStringLiteral("path")};
+    QCommandLineOption Durable{QStringLiteral("durable"),
+        QStringLiteral("normal: every change survives the server being killed; full: it survives a "
+                       "power cut too, at the cost of a disk sync per change (default normal)."),
+        QStringLiteral("normal|full")};
     QCommandLineOption Verbose{QStringLiteral("verbose"),
         QStringLiteral("Write one line per request and event to standard error.")};
 
@@ -34,7 +45,7 @@ struct TParserSetup
         Parser.setApplicationDescription(QStringLiteral("Vant game server: REST methods, discovery "
                                                         "and push channels on one event loop."));
         Parser.addHelpOption();
-        Parser.addOptions({HttpPort, PushPort, DiscoveryPort, Host, Bots, BotDelay, Seed, Verbose});
+        Parser.addOptions({HttpPort, PushPort, DiscoveryPort, Host, Bots, BotDelay, Seed, State, Durable, Verbose});
     }
 };
 
@@ -103,8 +114,32 @@ TServerOptionsResult ParseServerOptions(const QStringList &arguments)
                                           QStringLiteral("seed"), error))
             options.Seed = static_cast<std::uint32_t>(*value);
     }
+    options.StatePath = parser.isSet(setup.State) ? parser.value(setup.State) : DefaultStatePath();
+    if (error.isEmpty() && options.StatePath.isEmpty())
+        error = QStringLiteral("--state needs a path, or :memory:");
+    if (error.isEmpty() && parser.isSet(setup.Durable)) {
+        const QString durable = parser.value(setup.Durable);
+        if (durable == QLatin1String("full"))
+            options.Sync = TStateStore::TSync::Full;
+        else if (durable != QLatin1String("normal"))
+            error = QStringLiteral("--durable needs normal or full, not \"%1\"").arg(durable);
+    }
     options.Verbose = parser.isSet(setup.Verbose);
     return result;
+}
+
+QString DefaultStatePath()
+{
+    const QString file = QStringLiteral("/state.db");
+    // systemd may list several directories, separated by colons.
+    const QString service = qEnvironmentVariable("STATE_DIRECTORY").section(QLatin1Char(':'), 0, 0);
+    if (!service.isEmpty())
+        return service + file;
+    // The base directory specification ignores relative values.
+    const QString xdg = qEnvironmentVariable("XDG_STATE_HOME");
+    if (xdg.startsWith(QLatin1Char('/')))
+        return xdg + QStringLiteral("/vant-server") + file;
+    return QDir::homePath() + QStringLiteral("/.local/state/vant-server") + file;
 }
 
 QString ServerOptionsHelp()

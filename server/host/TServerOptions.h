@@ -1,7 +1,9 @@
-// The command line of vant-server: ports, announced host, computer players and
-// the seed of the shuffles. Parsing never exits the program itself, so the
+// The command line of vant-server: ports, announced host, computer players,
+// the seed of the shuffles and where the state is kept. Parsing never exits the program itself, so the
 // caller decides how to report and tests can drive it.
 #pragma once
+
+#include "server/host/TStateStore.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,6 +17,8 @@ struct TServerOptions
     static constexpr quint16 DefaultDiscoveryPort = 15999;
     static constexpr int DefaultBotDelayMs = 800;
     static constexpr int MaxBots = 5;
+    // The state path that keeps nothing: the server starts empty every time.
+    static inline const QString MemoryState = QStringLiteral(":memory:");
 
     quint16 HttpPort = DefaultHttpPort;
     quint16 PushPort = DefaultPushPort;
@@ -24,6 +28,10 @@ struct TServerOptions
     int BotDelayMs = DefaultBotDelayMs;
     std::optional<std::uint32_t> Seed;  // none: seeded from the clock
     bool Verbose = false;
+    // The command line's default is the user's state file (DefaultStatePath);
+    // a server made in code keeps nothing unless it is told where.
+    QString StatePath = MemoryState;
+    TStateStore::TSync Sync = TStateStore::TSync::Normal;
 };
 
 // What the command line asks for: run with options, show the help, or stop
@@ -36,4 +44,8 @@ struct TServerOptionsResult
 };
 
 TServerOptionsResult ParseServerOptions(const QStringList &arguments);
+// Where the server keeps its state unless told: state.db in the service's
+// state directory ($STATE_DIRECTORY, set by systemd for StateDirectory=), else
+// in $XDG_STATE_HOME/vant-server, else in ~/.local/state/vant-server.
+QString DefaultStatePath();
 QString ServerOptionsHelp();

@@ -3,11 +3,14 @@
 #include "server/host/TAddressKey.h"
 #include "server/host/TBotDriver.h"
 #include "server/host/TDiscoveryResponder.h"
+#include "server/host/TDurableState.h"
 #include "server/host/TPushHub.h"
 #include "server/host/TRestFace.h"
 #include "server/host/TServerMethods1.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
 #include <QHostAddress>
 #include <QTimer>
 
@@ -38,8 +41,8 @@ TVantServer::TVantServer(const TServerOptions &options, TEventLog log, QObject *
       FHub(new TPushHub(FLog, this)),
       FRegistry(FGame, [this](const QString &clientId) { return FHub->IsClientConnected(clientId); }),
       FMethods(new TServerMethods1(FGame, FRegistry, this)),
-      FRest(new TRestFace(FMethods->Methods(), FLog, this)),
-      FBots(new TBotDriver(FGame, options.BotDelayMs, this)),
+      FRest(new TRestFace(Kept(FMethods->Methods()), FLog, this)),
+      FBots(new TBotDriver(FGame, options.BotDelayMs, [this] { return Keep(); }, this)),
       FUpdateTimer(CoalescingTimer(this)),
       FPlayersTimer(CoalescingTimer(this))
 {
@@ -59,6 +62,18 @@ TVantServer::~TVantServer()
 
 bool TVantServer::Start(QString &error)
 {
+    if (FOptions.StatePath != TServerOptions::MemoryState && !OpenState(error))
+        return false;
+    SeatComputerPlayers();
+    if (FDurable) {
+        // A file that cannot be written is found now, not at the first move.
+        try {
+            FDurable->WriteAll();
+        } catch (const EStateError &e) {
+            error = QString::fromUtf8(e.what());
+            return false;
+        }
+    }
     FHttpPort = FRest->Listen(QHostAddress::Any, FOptions.HttpPort);
     if (FHttpPort == 0) {
         error = QStringLiteral("Cannot listen on TCP port %1 (REST)").arg(FOptions.HttpPort);
@@ -76,15 +91,81 @@ bool TVantServer::Start(QString &error)
         error = QStringLiteral("Cannot bind UDP port %1 (discovery)").arg(FOptions.DiscoveryPort);
         return false;
     }
-    const std::uint64_t seed = SeedOf(FOptions);
-    for (int i = 1; i <= FOptions.Bots; ++i) {
-        const int id = FRegistry.Register(QStringLiteral("Robot %1").arg(i), QString(), ServerAddressKey(), true);
-        FBots->AddBot(id, seed + static_cast<std::uint64_t>(i));
-    }
     if (FLog)
-        FLog(QStringLiteral("Vant server: REST %1, push %2, discovery %3, %4 computer players")
-                 .arg(FHttpPort).arg(FPushPort).arg(FDiscoveryPort).arg(FOptions.Bots));
+        FLog(QStringLiteral("Vant server: REST %1, push %2, discovery %3, %4 computer players, state %5")
+                 .arg(FHttpPort).arg(FPushPort).arg(FDiscoveryPort).arg(FOptions.Bots).arg(FOptions.StatePath));
     return true;
+}
+
+bool TVantServer::OpenState(QString &error)
+{
+    const QString directory = QFileInfo(FOptions.StatePath).absolutePath();
+    if (!QDir().mkpath(directory)) {
+        error = QStringLiteral("State file %1: its directory %2 cannot be created").arg(FOptions.StatePath, directory);
+        return false;
+    }
+    try {
+        FDurable = std::make_unique<TDurableState>(FGame, FRegistry,
+                                                   std::make_unique<TStateStore>(FOptions.StatePath, FOptions.Sync));
+        if (FDurable->Restore() && FLog)
+            FLog(QStringLiteral("Restored from %1: %2 players, change %3")
+                     .arg(FOptions.StatePath).arg(FGame.Players().size()).arg(FGame.Revision()));
+    } catch (const EStateError &e) {
+        FDurable.reset();
+        error = QString::fromUtf8(e.what());
+        return false;
+    }
+    return true;
+}
+
+void TVantServer::SeatComputerPlayers()
+{
+    // Computer players kept in the state file are back already and play on;
+    // registering their names again only finds them.
+    for (int i = 1; i <= FOptions.Bots; ++i)
+        FRegistry.Register(QStringLiteral("Robot %1").arg(i), QString(), ServerAddressKey(), true);
+    const std::uint64_t seed = SeedOf(FOptions);
+    for (const TRegisteredPlayer &player : FGame.Players())
+        if (const TSeatHolder *holder = FRegistry.Holder(player.id); holder && holder->Bot)
+            FBots->AddBot(player.id, seed + static_cast<std::uint64_t>(player.id));
+}
+
+std::vector<TServerMethod> TVantServer::Kept(std::vector<TServerMethod> methods)
+{
+    for (TServerMethod &method : methods) {
+        method.Handler = [this, handler = std::move(method.Handler)](const TMethodArgs &args,
+                                                                     const TCallContext &caller) {
+            // A refusal thrown halfway may still have changed something:
+            // that is kept (or undone) too before the refusal is answered.
+            std::optional<TServerJson> result;
+            std::exception_ptr refusal;
+            try {
+                result = handler(args, caller);
+            } catch (...) {
+                refusal = std::current_exception();
+            }
+            if (!Keep())
+                throw EMethodError(NotSavedText);
+            if (refusal)
+                std::rethrow_exception(refusal);
+            return result;
+        };
+    }
+    return methods;
+}
+
+bool TVantServer::Keep()
+{
+    if (!FDurable)
+        return true;
+    try {
+        FDurable->Commit();
+        return true;
+    } catch (const EStateError &e) {
+        if (FLog)
+            FLog(QStringLiteral("Change not saved and undone: %1").arg(QString::fromUtf8(e.what())));
+        return false;
+    }
 }
 
 void TVantServer::GameChanged()

@@ -11,47 +11,11 @@
 #include "app/uVantRenderGame.h"
 #include "net/ClientClassesUnitREST.h"
 #include "net/TDSRestConnection.h"
+#include "tests/common/ServerProcess.h"
 
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <memory>
-
-// The three ports of one server.
-struct TServerPorts
-{
-    quint16 Http = 0;
-    quint16 Push = 0;
-    quint16 Discovery = 0;
-};
-
-// Ports free on loopback at the moment of the call: two TCP, one UDP.
-TServerPorts FreeServerPorts();
-
-// vant-server as a child process. The destructor stops it on every way out
-// of the test, so no server outlives its test.
-class TVantServerProcess
-{
-public:
-    explicit TVantServerProcess(TServerPorts APorts = FreeServerPorts(), QStringList AExtraArguments = {});
-    ~TVantServerProcess();
-    TVantServerProcess(const TVantServerProcess &) = delete;
-    TVantServerProcess &operator=(const TVantServerProcess &) = delete;
-
-    // Starts the server (announcing host 127.0.0.1) and waits until its REST
-    // and push ports accept connections. False, with the reason in AError,
-    // when it does not come up within AMilliseconds.
-    bool Start(QString &AError, int AMilliseconds = 10000);
-    // Kills the server at once (no goodbye to its clients) and waits for it.
-    void Kill();
-    bool Running() const { return FProcess.state() != QProcess::NotRunning; }
-    const TServerPorts &Ports() const { return FPorts; }
-
-private:
-    TServerPorts FPorts;
-    QStringList FExtraArguments;
-    QProcess FProcess;
-};
 
 // The client window, loaded hidden, pointed at the server's discovery and
 // push ports; Show() starts discovery as in the program.

@@ -1,5 +1,6 @@
 // End to end with the real vant-server: the window finds the server,
-// registers, and redraws on pushes, also across a server restart.
+// registers, and redraws on pushes, also across a server restart, and with a
+// state file the tables of a game come back after the server was killed.
 #include "E2eFixture.h"
 
 #include "tests/app/AppTestSupport.h"
@@ -8,6 +9,7 @@
 
 #include <QColor>
 #include <QProcess>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -39,6 +41,20 @@ bool RedrawsOnPush(TFormRenderGame &AForm, TBareClient &AOther, int AMillisecond
     return false;
 }
 
+// Shows the window and registers it as AName through the panel, as a player
+// would.
+void DiscoverAndRegister(TFormRenderGame &AForm, const QString &AName, const TLogCapture &ALog)
+{
+    AForm.Show();
+    // The panel is visible at design until the window is shown: wait for
+    // what only an announcement brings.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Light(AForm) == Green && AForm.LayoutRegister->isVisible(); }, 10000))
+        << Joined(ALog.Texts());
+    AForm.ComboEditPlayers->setProperty("editText", AName);
+    AForm.ButtonRegisterClick(AForm.ImageRegister);
+    ASSERT_FALSE(AForm.LayoutRegister->isVisible()) << Joined(ALog.Texts());
+}
+
 } // namespace
 
 class ConnectE2eTest : public ::testing::Test
@@ -50,20 +66,7 @@ protected:
         ASSERT_TRUE(Server.Start(error)) << error.toStdString();
     }
 
-    // Shows the window and registers it as AName through the panel, as a
-    // player would.
-    void DiscoverAndRegister(const QString &AName)
-    {
-        Form->Show();
-        // The panel is visible at design until the window is shown: wait for
-        // what only an announcement brings.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return Light(*Form) == Green && Form->LayoutRegister->isVisible(); },
-                                    10000))
-            << Joined(Log.Texts());
-        Form->ComboEditPlayers->setProperty("editText", AName);
-        Form->ButtonRegisterClick(Form->ImageRegister);
-        ASSERT_FALSE(Form->LayoutRegister->isVisible()) << Joined(Log.Texts());
-    }
+    void DiscoverAndRegister(const QString &AName) { ::DiscoverAndRegister(*Form, AName, Log); }
 
     TLogCapture Log;
     TVantServerProcess Server;
@@ -153,6 +156,61 @@ TEST_F(ConnectE2eTest, ANameTypedWithANoBreakSpaceSeesItsHand)
         << Joined(Log.Texts());
     EXPECT_FALSE(std::any_of(Log.Texts().begin(), Log.Texts().end(),
                              [](const QString &t) { return t.startsWith("Vant client update reregistering"); }));
+}
+
+TEST(RestartE2eTest, AKilledServerWithAStateFileBringsBothTablesBackWithoutATypedName)
+{
+    TLogCapture log;
+    QTemporaryDir dir;
+    TVantServerProcess server(FreeServerPorts(), {QStringLiteral("--state"), dir.filePath(QStringLiteral("state.db")),
+                                                  QStringLiteral("--seed"), QStringLiteral("7")});
+    QString error;
+    ASSERT_TRUE(server.Start(error)) << error.toStdString();
+    const std::unique_ptr<TFormRenderGame> ann = MakeClientWindow(server.Ports());
+    const std::unique_ptr<TFormRenderGame> bob = MakeClientWindow(server.Ports());
+    DiscoverAndRegister(*ann, QStringLiteral("Ann"), log);
+    DiscoverAndRegister(*bob, QStringLiteral("Bob"), log);
+    TBareClient someone{server.Ports()};
+    ASSERT_TRUE(RedrawsOnPush(*ann, someone, 10000) && RedrawsOnPush(*bob, someone, 10000)) << "the tunnels are open";
+    ASSERT_TRUE(someone.Server().Deal());
+    const auto holdsSix = [](const TFormRenderGame &form) { return form.CardLayout()->childItems().size() == 6; };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return holdsSix(*ann) && holdsSix(*bob); }, 10000)) << Joined(log.Texts());
+    const TJSONValuePtr annBefore = ann->LastData();
+    const TJSONValuePtr bobBefore = bob->LastData();
+
+    server.Kill();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Light(*ann) == Red && Light(*bob) == Red; }, 10000));
+    const qsizetype linesBeforeRestart = log.Texts().size();
+    ASSERT_TRUE(server.Start(error)) << error.toStdString();
+
+    // The channels come back by themselves, each window fetches its table at
+    // once, and the server still knows both players: the same tables.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return Light(*ann) == Green && Light(*bob) == Green && ann->LastData() != annBefore &&
+               bob->LastData() != bobBefore;
+    }, 20000)) << Joined(log.Texts());
+    EXPECT_EQ(ann->LastData()->Dump(), annBefore->Dump());
+    EXPECT_EQ(bob->LastData()->Dump(), bobBefore->Dump());
+    EXPECT_TRUE(holdsSix(*ann) && holdsSix(*bob));
+    EXPECT_FALSE(ann->LayoutRegister->isVisible() || bob->LayoutRegister->isVisible());
+    const QStringList since = log.Texts().mid(linesBeforeRestart);
+    EXPECT_FALSE(std::any_of(since.begin(), since.end(),
+                             [](const QString &t) { return t.startsWith("Vant client update reregistering"); }))
+        << Joined(since);
+
+    // The game goes on: the sender's card reaches both tables by push.
+    const QString senderName = vantjson::ValueText(*vantjson::FindValue(*annBefore, QStringLiteral("currentplayer")));
+    TFormRenderGame &sender = senderName == QLatin1String("Ann") ? *ann : *bob;
+    const TJSONValue &senderHand = *vantjson::FindValue(
+        *sender.LastData(), QStringLiteral("player%1.hand.cards").arg(senderName.toUpper()));
+    const int card = vantjson::ReadInteger(*vantjson::FindValue(senderHand.Elements().front(), QStringLiteral("card")));
+    const TJSONValuePtr refusal = someone.Server().PlayCard(sender.PlayerID(), card);
+    ASSERT_TRUE(refusal && vantjson::ValueText(*refusal).isEmpty());
+    const auto onTheTable = [](const TFormRenderGame &form) {
+        const TJSONValue *cards = vantjson::FindValue(*form.LastData(), QStringLiteral("inplay.cards"));
+        return cards && cards->Elements().size() == 1;
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return onTheTable(*ann) && onTheTable(*bob); }, 10000)) << Joined(log.Texts());
 }
 
 namespace {

@@ -26,7 +26,8 @@ TEST(ServerOptions, ReadsEveryOption)
 {
     const TServerOptionsResult result =
         Parse({"--http-port", "17000", "--push-port=17001", "--discovery-port", "0", "--host", "10.0.0.5",
-               "--bots", "3", "--bot-delay", "50", "--seed", "4294967295", "--verbose"});
+               "--bots", "3", "--bot-delay", "50", "--seed", "4294967295", "--verbose", "--state", "/srv/v.db",
+               "--durable", "full"});
     ASSERT_TRUE(result.Error.isEmpty()) << result.Error.toStdString();
     EXPECT_EQ(result.Options.HttpPort, 17000);
     EXPECT_EQ(result.Options.PushPort, 17001);
@@ -36,6 +37,38 @@ TEST(ServerOptions, ReadsEveryOption)
     EXPECT_EQ(result.Options.BotDelayMs, 50);
     EXPECT_EQ(result.Options.Seed, 4294967295u);
     EXPECT_TRUE(result.Options.Verbose);
+    EXPECT_EQ(result.Options.StatePath, "/srv/v.db");
+    EXPECT_EQ(result.Options.Sync, TStateStore::TSync::Full);
+}
+
+TEST(ServerOptions, TheStateIsKeptWhereTheServiceOrTheUserKeepsState)
+{
+    // Restores the environment on every way out.
+    struct TSavedVariable
+    {
+        const char *Name;
+        QByteArray Value = qgetenv(Name);
+        bool Set = qEnvironmentVariableIsSet(Name);
+        ~TSavedVariable() { Set ? (void)qputenv(Name, Value) : (void)qunsetenv(Name); }
+    } saved[] = {{"STATE_DIRECTORY"}, {"XDG_STATE_HOME"}, {"HOME"}};
+
+    qputenv("HOME", "/home/ann");
+    qunsetenv("STATE_DIRECTORY");
+    qunsetenv("XDG_STATE_HOME");
+    EXPECT_EQ(DefaultStatePath(), "/home/ann/.local/state/vant-server/state.db");
+    qputenv("XDG_STATE_HOME", "relative/ignored");
+    EXPECT_EQ(DefaultStatePath(), "/home/ann/.local/state/vant-server/state.db");
+    qputenv("XDG_STATE_HOME", "/home/ann/state");
+    EXPECT_EQ(DefaultStatePath(), "/home/ann/state/vant-server/state.db");
+    qputenv("STATE_DIRECTORY", "/var/lib/vant-server:/var/lib/other");
+    EXPECT_EQ(DefaultStatePath(), "/var/lib/vant-server/state.db");
+
+    const TServerOptionsResult result = Parse({});
+    EXPECT_EQ(result.Options.StatePath, "/var/lib/vant-server/state.db");
+    EXPECT_EQ(result.Options.Sync, TStateStore::TSync::Normal);
+    EXPECT_EQ(Parse({"--state", ":memory:"}).Options.StatePath, TServerOptions::MemoryState);
+    // A server made in code keeps nothing unless told where.
+    EXPECT_EQ(TServerOptions().StatePath, TServerOptions::MemoryState);
 }
 
 TEST(ServerOptions, HelpIsAskedNotRun)
@@ -43,7 +76,7 @@ TEST(ServerOptions, HelpIsAskedNotRun)
     EXPECT_TRUE(Parse({"--help"}).HelpRequested);
     const QString help = ServerOptionsHelp();
     for (const char *option : {"--http-port", "--push-port", "--discovery-port", "--host", "--bots", "--bot-delay",
-                               "--seed"})
+                               "--seed", "--state", ":memory:", "--durable"})
         EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
 }
 
@@ -61,6 +94,8 @@ TEST(ServerOptions, UnusableCommandLinesNameTheProblem)
         {{"--bot-delay", "fast"}, "--bot-delay"},
         {{"--seed", "4294967296"}, "--seed"},
         {{"--host", "  "}, "--host"},
+        {{"--state", ""}, "--state"},
+        {{"--durable", "always"}, "--durable"},
         {{"--colour"}, "colour"},
         {{"--http-port"}, "http-port"},
         {{"extra"}, "extra"},

@@ -20,18 +20,6 @@ namespace {
 
 const QByteArray Base = "/datasnap/rest/TServerMethods1/";
 
-TServerOptions TestOptions(int bots = 0)
-{
-    TServerOptions options;
-    options.HttpPort = 0;
-    options.PushPort = 0;
-    options.DiscoveryPort = 0;
-    options.Bots = bots;
-    options.BotDelayMs = 0;
-    options.Seed = 11;
-    return options;
-}
-
 class ServerSockets : public ::testing::Test
 {
 protected:

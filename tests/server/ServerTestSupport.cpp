@@ -28,6 +28,19 @@ std::optional<THttpReply> CompleteReply(const QByteArray &data)
 
 } // namespace
 
+TServerOptions TestOptions(int bots, const QString &statePath)
+{
+    TServerOptions options;
+    options.HttpPort = 0;
+    options.PushPort = 0;
+    options.DiscoveryPort = 0;
+    options.Bots = bots;
+    options.BotDelayMs = 0;
+    options.Seed = 11;
+    options.StatePath = statePath;
+    return options;
+}
+
 THttpReply HttpExchange(quint16 port, const QByteArray &request, const QHostAddress &from)
 {
     QTcpSocket socket;

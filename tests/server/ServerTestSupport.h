@@ -3,6 +3,7 @@
 #pragma once
 
 #include "server/host/TServerJson.h"
+#include "server/host/TServerOptions.h"
 
 #include <QByteArray>
 #include <QList>
@@ -11,6 +12,10 @@
 #include <QTcpSocket>
 #include <QWebSocket>
 #include <functional>
+
+// A whole server for a test: every port 0 (free ones), computer players
+// moving at once, seed 11, state kept in memory unless a path is given.
+TServerOptions TestOptions(int bots = 0, const QString &statePath = TServerOptions::MemoryState);
 
 struct THttpReply
 {
