@@ -1,6 +1,7 @@
 // The table update: redraws the window from the player's game state document.
 #include "app/uVantRenderGame.h"
 
+#include "app/TTableMotion.h"
 #include "app/uFormControl.h"
 #include "cards/UnitCardHandLayout.h"
 #include "cards/UnitPlayerLayout.h"
@@ -103,14 +104,22 @@ void TFormRenderGame::Update(const TJSONValue & /*AValue*/)
     // Logged however the update ends: a failure part-way still reports what
     // was left out before it.
     const auto logLeftOut = qScopeGuard([&leftOut] { leftOut.Log(); });
+    FTableMotion->BeforeUpdate();
     SetPlayerID(vantjson::ReadInteger(*id));
     // The caption names the mode of the previous document.
     SetCaption(QStringLiteral("%1:%2 [%3]").arg(FPlayerID).arg(FPlayerName, PlayModeName(FPlayMode)));
+    // Whom the table waits for, before the play mode may make it "You".
+    std::optional<QString> waiting;
     if (const TJSONValue *current = vantjson::FindValue(*doc, QStringLiteral("currentplayer")))
-        FCurrentPlayer = leftOut.Shown(*current);
+        waiting = FCurrentPlayer = leftOut.Shown(*current);
     if (const TJSONValue *mode = vantjson::FindValue(*doc, QStringLiteral("player%1.mode").arg(name)))
         UpdatePlayMode(vantjson::ParseInteger(vantjson::ValueText(*mode)));
     UpdatePlayerRow(*doc, leftOut);
+    // Nobody is waited for once the game is over; without currentplayer the mark stays.
+    if (vantjson::FindValue(*doc, QStringLiteral("loser")))
+        waiting = QString();
+    if (waiting)
+        FPlayerLayout1->SetWaitingPlayer(*waiting);
     if (const TJSONValue *hand = ArrayAt(*doc, QStringLiteral("player%1.hand.cards").arg(name)))
         UpdateHand(*hand, leftOut);
     if (const TJSONValue *inPlay = ArrayAt(*doc, QStringLiteral("inplay.cards")))
@@ -127,6 +136,7 @@ void TFormRenderGame::Update(const TJSONValue & /*AValue*/)
             ++leftOut.Cards;
     }
     UpdateWinnerText(vantjson::FindValue(*doc, QStringLiteral("loser")), leftOut);
+    FTableMotion->AfterUpdate(*doc, name);
 }
 
 void TFormRenderGame::UpdatePlayMode(int AMode)
@@ -271,7 +281,9 @@ void TFormRenderGame::UpdateInPlay(const TJSONValue &APlays, TLeftOut &ALeftOut)
 void TFormRenderGame::UpdateWinnerText(const TJSONValue *ALoser, TLeftOut &ALeftOut)
 {
     QQuickItem &labelWinner = RequiredControl(LabelWinner, "LabelWinner");
+    QQuickItem &yourTurn = RequiredControl(RectangleYourTurn, "RectangleYourTurn");
     if (ALoser) {
+        yourTurn.setVisible(false);
         labelWinner.setProperty("text", ALeftOut.Shown(*ALoser));
         labelWinner.setVisible(true);
         labelWinner.stackAfter(FInPlayLayout1);
@@ -280,9 +292,9 @@ void TFormRenderGame::UpdateWinnerText(const TJSONValue *ALoser, TLeftOut &ALeft
         RequiredControl(LayoutInPlay, "LayoutInPlay").setRotation(0);
         return;
     }
-    labelWinner.setProperty("text", FCurrentPlayer == QLatin1String("You")
-                                        ? QStringLiteral("Your turn")
-                                        : FCurrentPlayer + QStringLiteral("'s turn"));
+    const bool yours = FCurrentPlayer == QLatin1String("You");
+    yourTurn.setVisible(yours);
+    labelWinner.setProperty("text", yours ? QStringLiteral("Your turn") : FCurrentPlayer + QStringLiteral("'s turn"));
     labelWinner.setVisible(true);
     labelWinner.stackBefore(FInPlayLayout1);
 }

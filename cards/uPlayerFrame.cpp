@@ -67,6 +67,15 @@ void TFramePlayer::SetCardsLeft(const QString &value)
     FLabelCardCount->setProperty("text", value);
 }
 
+void TFramePlayer::SetWaiting(bool value)
+{
+    if (FWaiting == value)
+        return;
+    FWaiting = value;
+    FRoot->setProperty("waiting", value);
+    emit WaitingChanged();
+}
+
 void TFramePlayer::SetImage(int AIndex)
 {
     if (FImageListIcons == nullptr)
