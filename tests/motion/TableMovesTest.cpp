@@ -1,67 +1,18 @@
 // The moves between two game state documents, written as the server writes
 // them, for the local player Ann seated among Bob and Cy.
 #include "motion/TTableMoves.h"
+#include "tests/common/TTableDocument.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace {
 
 using TKind = TTablePlace::TKind;
 
-// A document: the players in seat order with their counts (Ann's count is
-// her hand's size), the table as (card, killing card), the counts of the
-// deck and the boneyard.
-struct TDoc
-{
-    std::vector<std::pair<std::string, int>> Seats{{"Ann", 0}, {"Bob", 6}, {"Cy", 6}};
-    std::vector<int> Hand{0, 1, 2, 3, 4, 5};
-    std::vector<std::pair<int, int>> Table;
-    int Remaining = 20;
-    int Dead = 0;
-    int Trump = 51;
-    std::string Waiting = "Bob";
-    bool Over = false;
-
-    std::string Json() const
-    {
-        std::string json = "{";
-        for (const auto &[name, count] : Seats) {
-            std::string key = name;
-            for (char &c : key)
-                c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-            json += R"("player)" + key + R"(":{"displayname":")" + name + R"(","hand":{"count":)";
-            if (name != "Ann") {
-                json += std::to_string(count) + "}},";
-                continue;
-            }
-            json += std::to_string(Hand.size()) + R"(,"cards":[)";
-            for (std::size_t i = 0; i < Hand.size(); ++i)
-                json += (i ? "," : "") + std::string(R"({"card":)") + std::to_string(Hand[i]) + "}";
-            json += R"(]},"id":1,"mode":2},)";
-        }
-        json += R"("currentplayer":")" + Waiting + R"(","inplay":{"cards":[)";
-        for (std::size_t i = 0; i < Table.size(); ++i)
-            json += (i ? "," : "") + std::string(R"({"card":)") + std::to_string(Table[i].first) +
-                    R"(,"killingcard":)" + std::to_string(Table[i].second) + "}";
-        json += R"(]},"cardsremaining":)" + std::to_string(Remaining) + R"(,"cardsdead":)" + std::to_string(Dead);
-        if (Trump >= 0)
-            json += R"(,"trumpcard":)" + std::to_string(Trump);
-        if (Over)
-            json += R"(,"loser":"Press Deal to start a game")";
-        return json + "}";
-    }
-
-    TDoc With(void (*AChange)(TDoc &)) const
-    {
-        TDoc changed = *this;
-        AChange(changed);
-        return changed;
-    }
-};
+using TDoc = TTableDocument;
 
 const TTablePlace Deck{TKind::Deck, {}, -1};
 const TTablePlace Boneyard{TKind::Boneyard, {}, -1};
