@@ -120,6 +120,11 @@ void TFormRenderGame::Update(const TJSONValue & /*AValue*/)
         waiting = QString();
     if (waiting)
         FPlayerLayout1->SetWaitingPlayer(*waiting);
+    // The hand is ringed when the table waits for the local player, which
+    // the turn text does not tell: it says "Your turn" for the sender and the
+    // defender alike, also while the table waits for the other one.
+    RequiredControl(RectangleYourTurn, "RectangleYourTurn")
+        .setVisible(QLocale().toUpper(FPlayerLayout1->WaitingPlayer()) == name);
     if (const TJSONValue *hand = ArrayAt(*doc, QStringLiteral("player%1.hand.cards").arg(name)))
         UpdateHand(*hand, leftOut);
     if (const TJSONValue *inPlay = ArrayAt(*doc, QStringLiteral("inplay.cards")))
@@ -281,9 +286,7 @@ void TFormRenderGame::UpdateInPlay(const TJSONValue &APlays, TLeftOut &ALeftOut)
 void TFormRenderGame::UpdateWinnerText(const TJSONValue *ALoser, TLeftOut &ALeftOut)
 {
     QQuickItem &labelWinner = RequiredControl(LabelWinner, "LabelWinner");
-    QQuickItem &yourTurn = RequiredControl(RectangleYourTurn, "RectangleYourTurn");
     if (ALoser) {
-        yourTurn.setVisible(false);
         labelWinner.setProperty("text", ALeftOut.Shown(*ALoser));
         labelWinner.setVisible(true);
         labelWinner.stackAfter(FInPlayLayout1);
@@ -292,9 +295,9 @@ void TFormRenderGame::UpdateWinnerText(const TJSONValue *ALoser, TLeftOut &ALeft
         RequiredControl(LayoutInPlay, "LayoutInPlay").setRotation(0);
         return;
     }
-    const bool yours = FCurrentPlayer == QLatin1String("You");
-    yourTurn.setVisible(yours);
-    labelWinner.setProperty("text", yours ? QStringLiteral("Your turn") : FCurrentPlayer + QStringLiteral("'s turn"));
+    labelWinner.setProperty("text", FCurrentPlayer == QLatin1String("You")
+                                        ? QStringLiteral("Your turn")
+                                        : FCurrentPlayer + QStringLiteral("'s turn"));
     labelWinner.setVisible(true);
     labelWinner.stackBefore(FInPlayLayout1);
 }

@@ -81,7 +81,7 @@ Window {
         height: 165
     }
 
-    // The local player's turn ("Your turn"): the ring of a waited-for
+    // The table waits for the local player: the ring of a waited-for
     // player's frame, around the hand.
     TurnRing {
         objectName: "RectangleYourTurn"

@@ -259,7 +259,7 @@ TEST_F(MotionTest, ANewDocumentRetargetsMovingCardsFromWhereTheyAreDrawn)
     EXPECT_TRUE(DrawnInPlace(*Form));
 }
 
-TEST_F(MotionTest, AFrameIsRingedWhileTheTableWaitsForThatPlayerAndTheHandOnYourTurn)
+TEST_F(MotionTest, TheFrameOrTheHandOfThePlayerTheTableWaitsForIsRinged)
 {
     struct TStep
     {
@@ -277,8 +277,10 @@ TEST_F(MotionTest, AFrameIsRingedWhileTheTableWaitsForThatPlayerAndTheHandOnYour
              TStep{"waits for Bob", waiting("Bob", 2), true, false, false},
              TStep{"waits for Cy, named in other letter case", waiting("cY", 2), false, true, false},
              TStep{"no currentplayer: the mark stays", waiting("", 2), false, true, false},
-             TStep{"Ann sends, Bob defends: your turn too", waiting("Bob", 0), true, false, true},
-             TStep{"Ann defends", waiting("Ann", 1), false, false, true},
+             TStep{"Ann sent, Bob defends: the turn text says yours, the table waits for Bob", waiting("Bob", 0), true,
+                   false, false},
+             TStep{"the table waits for Ann, the defender", waiting("ANN", 1), false, false, true},
+             TStep{"no currentplayer: the hand's mark stays too", waiting("", 1), false, false, true},
              TStep{"the game is over", NoGame(), false, false, false},
          }) {
         SCOPED_TRACE(s.What);
