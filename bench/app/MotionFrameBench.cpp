@@ -30,19 +30,6 @@ struct TScene
     bool Motion = true;
 };
 
-TTableDocument NoGame()
-{
-    TTableDocument doc;
-    doc.Seats = {{"Ann", 0}, {"Bob", 0}, {"Cy", 0}};
-    doc.Hand = {};
-    doc.Remaining = 0;
-    doc.Trump = -1;
-    doc.Waiting = "";
-    doc.Over = true;
-    doc.Mode = -1;
-    return doc;
-}
-
 // Six cards led to the defender and six beating them: twelve on the table.
 TTableDocument TwelveOnTheTable(int ADefenderMode)
 {
@@ -60,7 +47,7 @@ std::vector<TScene> Scenes()
     TTableDocument dealt;
     dealt.Remaining = 34;
     return {
-        {"deal of 18 cards (3 players)", NoGame(), dealt},
+        {"deal of 18 cards (3 players)", TTableDocument::NoGame(), dealt},
         {"pick-up of 12 cards into the hand", TwelveOnTheTable(1), TwelveOnTheTable(1).With([](TTableDocument &d) {
              d.Hand = {0, 20, 40, 21, 41, 22, 42, 23, 43, 24, 44, 25, 45};
              d.Table = {};

@@ -17,19 +17,6 @@
 
 namespace {
 
-TTableDocument NoGame()
-{
-    TTableDocument doc;
-    doc.Seats = {{"Ann", 0}, {"Bob", 0}, {"Cy", 0}};
-    doc.Hand = {};
-    doc.Remaining = 0;
-    doc.Trump = -1;
-    doc.Waiting = "";
-    doc.Over = true;
-    doc.Mode = -1;
-    return doc;
-}
-
 // A game through a deal, Bob's lead, Cy's beat, Ann's addition, and Cy
 // picking the table up, after which Bob and Ann draw.
 TTableDocument Dealt()
@@ -163,7 +150,7 @@ TEST_F(MotionTest, MotionOffChangesTheTableInPlaceAndMotionOnEndsOnTheSameScreen
     still.Show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(still.Window()));
 
-    for (const TTableDocument &doc : {NoGame(), Dealt(), BobLeads(), CyBeats(), AnnAdds(), CyPicksUp(), NoGame()}) {
+    for (const TTableDocument &doc : {TTableDocument::NoGame(), Dealt(), BobLeads(), CyBeats(), AnnAdds(), CyPicksUp(), TTableDocument::NoGame()}) {
         SCOPED_TRACE(doc.Json());
         Draw(doc, &still);
         EXPECT_FALSE(still.TableMotion()->Moving());
@@ -177,7 +164,7 @@ TEST_F(MotionTest, MotionOffChangesTheTableInPlaceAndMotionOnEndsOnTheSameScreen
 
 TEST_F(MotionTest, EachMoveStartsWhereTheCardCameFromAndEndsInPlace)
 {
-    Draw(NoGame());
+    Draw(TTableDocument::NoGame());
     Draw(Dealt());
     ASSERT_TRUE(Form->TableMotion()->Moving());
     EXPECT_FALSE(DrawnInPlace(*Form)) << "the deal moves";
@@ -228,7 +215,7 @@ TEST_F(MotionTest, EachMoveStartsWhereTheCardCameFromAndEndsInPlace)
 
 TEST_F(MotionTest, ANewDocumentRetargetsMovingCardsFromWhereTheyAreDrawn)
 {
-    Draw(NoGame());
+    Draw(TTableDocument::NoGame());
     Draw(Dealt());
     Settle(*Form);
 
@@ -281,7 +268,7 @@ TEST_F(MotionTest, TheFrameOrTheHandOfThePlayerTheTableWaitsForIsRinged)
                    false, false},
              TStep{"the table waits for Ann, the defender", waiting("ANN", 1), false, false, true},
              TStep{"no currentplayer: the hand's mark stays too", waiting("", 1), false, false, true},
-             TStep{"the game is over", NoGame(), false, false, false},
+             TStep{"the game is over", TTableDocument::NoGame(), false, false, false},
          }) {
         SCOPED_TRACE(s.What);
         Draw(s.Doc);

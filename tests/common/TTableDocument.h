@@ -22,6 +22,20 @@ struct TTableDocument
     bool Over = false;
     int Mode = 2;
 
+    // Before the first deal: Ann, Bob and Cy hold nothing, as the server says.
+    static TTableDocument NoGame()
+    {
+        TTableDocument doc;
+        doc.Seats = {{"Ann", 0}, {"Bob", 0}, {"Cy", 0}};
+        doc.Hand = {};
+        doc.Remaining = 0;
+        doc.Trump = -1;
+        doc.Waiting = "";
+        doc.Over = true;
+        doc.Mode = -1;
+        return doc;
+    }
+
     std::string Json() const
     {
         std::string json = "{";
