@@ -8,7 +8,8 @@
 
 namespace {
 
-const QEasingCurve Easing(QEasingCurve::OutCubic);
+// Slow out of the source, so that where a card came from is seen, and slow into its place.
+const QEasingCurve Easing(QEasingCurve::InOutCubic);
 
 QPropertyAnimation *Animate(QObject *ATarget, const char *AProperty, const QVariant &AFrom, const QVariant &ATo,
                             int ADuration)

@@ -107,10 +107,13 @@ void TTableMotion::BeforeUpdate()
 
 void TTableMotion::AfterUpdate(const TJSONValue &ADoc, const QString &ALocalName)
 {
+    if (!FEnabled) {
+        // Switched on later, motion starts from the next document.
+        FPrevious.reset();
+        return;
+    }
     std::optional<TTableSnapshot> next = TTableSnapshot::Read(ADoc, ALocalName);
     const std::optional<TTableSnapshot> previous = std::exchange(FPrevious, std::move(next));
-    if (!FEnabled)
-        return;
     FGlides.erase(std::remove_if(FGlides.begin(), FGlides.end(), [](const auto &AGlide) { return !AGlide; }),
                   FGlides.end());
     std::vector<QQuickItem *> moved;

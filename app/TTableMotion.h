@@ -47,7 +47,7 @@ public:
 
     // How long one card takes, and how long each step of a deal or of the
     // draws waits after the one before (ms).
-    static constexpr int Duration = 250;
+    static constexpr int Duration = 300;
     static constexpr int Stagger = 50;
 
     explicit TTableMotion(const TScene &AScene, QObject *AParent = nullptr);

@@ -86,6 +86,7 @@ Window {
     TurnRing {
         objectName: "RectangleYourTurn"
         anchors.fill: layoutCards
+        markerBelow: true
         visible: false
     }
 

@@ -1,11 +1,13 @@
 // The mark of whose turn it is: a thick light ring with a dark edge and a
-// marker in the top left corner, so that it reads without colour. It fills
-// what it is laid over and takes no input.
+// marker in the top left corner (or the bottom left, clear of the cards of a
+// hand), so that it reads without colour. It fills what it is laid over and
+// takes no input.
 import QtQuick
 
 Item {
+    property bool markerBelow: false
     // The marker's size, from the ring's own size.
-    readonly property real markerSize: Math.max(14, Math.min(width, height) * 0.22)
+    readonly property real markerSize: Math.max(14, Math.min(24, Math.min(width, height) * 0.22))
 
     Rectangle {
         anchors.fill: parent
@@ -23,7 +25,7 @@ Item {
     }
     Rectangle {
         x: 3
-        y: 3
+        y: parent.markerBelow ? parent.height - height - 3 : 3
         width: parent.markerSize
         height: width
         radius: width / 2
