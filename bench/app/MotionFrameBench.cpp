@@ -4,8 +4,10 @@
 // otherwise. For each scene the window is brought to the document before,
 // then the document after is drawn, and the time between consecutive
 // QQuickWindow::frameSwapped signals is recorded until no card moves.
-// Prints the median and the 99th percentile of those intervals, and how
-// many frames took longer than a 60 Hz frame (16.7 ms).
+// Prints the median and the 99th percentile of those intervals, how many
+// took longer than a 60 Hz frame (16.7 ms), and the median time the window
+// spent making a frame (from beforeSynchronizing to frameSwapped), which
+// tells the renderer's own cost from the pacing of its frame clock.
 #include "app/TTableMotion.h"
 #include "app/uVantRenderGame.h"
 #include "net/TDSRestConnection.h"
@@ -94,9 +96,16 @@ int main(int argc, char **argv)
     }
     QElapsedTimer clock;
     clock.start();
+    const auto now = [&] { return static_cast<double>(clock.nsecsElapsed()) / 1e6; };
     std::vector<double> swaps;
-    QObject::connect(form.Window(), &QQuickWindow::frameSwapped, &form,
-                     [&] { swaps.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6); });
+    std::vector<double> making;
+    double frameStart = 0;
+    QObject::connect(form.Window(), &QQuickWindow::beforeSynchronizing, &form, [&] { frameStart = now(); },
+                     Qt::DirectConnection);
+    QObject::connect(form.Window(), &QQuickWindow::frameSwapped, &form, [&] {
+        swaps.push_back(now());
+        making.push_back(swaps.back() - frameStart);
+    }, Qt::DirectConnection);
     const auto draw = [&](const TTableDocument &ADoc) {
         stub.SetReply({200, R"({"result":[)" + ADoc.Json() + "]}"});
         form.Update(TJSONValue(true));
@@ -110,6 +119,7 @@ int main(int argc, char **argv)
                 form.Window()->width(), form.Window()->height(), Runs);
     for (const TScene &scene : Scenes()) {
         std::vector<double> intervals;
+        std::vector<double> made;
         double motion = 0;
         form.TableMotion()->SetEnabled(scene.Motion);
         for (int run = 0; run < Runs; ++run) {
@@ -118,6 +128,7 @@ int main(int argc, char **argv)
                 return 1;
             QTest::qWait(300); // the table turn and the last frames of the scene before
             swaps.clear();
+            making.clear();
             const double start = static_cast<double>(clock.nsecsElapsed()) / 1e6;
             draw(scene.After);
             if (!settle())
@@ -125,11 +136,13 @@ int main(int argc, char **argv)
             motion += static_cast<double>(clock.nsecsElapsed()) / 1e6 - start;
             for (std::size_t i = 1; i < swaps.size(); ++i)
                 intervals.push_back(swaps[i] - swaps[i - 1]);
+            made.insert(made.end(), making.begin(), making.end());
         }
         const auto slow = std::count_if(intervals.begin(), intervals.end(), [](double AMs) { return AMs > 1000.0 / 60; });
-        std::printf("%-40s motion %6.0f ms, %4zu frame intervals: median %5.1f ms, p99 %5.1f ms, over 16.7 ms: %ld\n",
+        std::printf("%-40s motion %5.0f ms, %4zu frame intervals: median %5.1f ms, p99 %5.1f ms, over 16.7 ms: %ld; "
+                    "making a frame: median %4.1f ms, p99 %4.1f ms\n",
                     scene.Name, motion / Runs, intervals.size(), Percentile(intervals, 0.5),
-                    Percentile(intervals, 0.99), static_cast<long>(slow));
+                    Percentile(intervals, 0.99), static_cast<long>(slow), Percentile(made, 0.5), Percentile(made, 0.99));
     }
     return 0;
 }
