@@ -67,24 +67,6 @@ void TCardGlide::Start(const TFrom &AFrom, int ADelay, int ADuration)
     FAnimation->start();
 }
 
-void TCardGlide::Finish()
-{
-    if (!FAnimation)
-        return;
-    delete FAnimation;
-    FAnimation = nullptr;
-    SetOffset({});
-    SetScale({1, 1});
-    if (FItem)
-        FItem->setOpacity(1);
-    emit Finished();
-}
-
-bool TCardGlide::Running() const
-{
-    return FAnimation && FAnimation->state() == QAbstractAnimation::Running;
-}
-
 void TCardGlide::SetOffset(QPointF AValue)
 {
     if (FOffset == AValue)

@@ -1,8 +1,8 @@
-// How a card is drawn while it moves: a transform on its item that draws it
-// away from where it is (shifted, scaled about its centre) and eases back to
-// identity, so that the item's x, y, width and height, which every hit test
-// reads, never leave their final values. Starting a glide again while one
-// runs retargets it from where the card is drawn at that moment.
+// How a flying card picture is drawn while it moves: a transform on the item
+// that draws it away from where it is (shifted, scaled about its centre) and
+// eases back to identity, while its x, y, width and height stay where it
+// lands. Starting a glide again while one runs replaces it, from where the
+// caller says the picture is drawn at that moment.
 #pragma once
 
 #include <QEasingCurve>
@@ -38,9 +38,6 @@ public:
     // Draws the item at AFrom, waits ADelay ms (hidden: the card has not
     // left its source yet), then eases it home in ADuration ms.
     void Start(const TFrom &AFrom, int ADelay, int ADuration);
-    // Puts the item home at once.
-    void Finish();
-    bool Running() const;
 
     QPointF Offset() const { return FOffset; }
     void SetOffset(QPointF AValue);
@@ -52,7 +49,7 @@ public:
     void applyTo(QMatrix4x4 *AMatrix) const override;
 
 signals:
-    // The glide ran out or was finished: the item is home.
+    // The glide ran out: the item is home.
     void Finished();
 
 private:

@@ -8,8 +8,10 @@
 #include "cards/UnitPlayerLayout.h"
 #include "cards/uPlayerFrame.h"
 
+#include <QLineF>
 #include <QQuickItem>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -22,15 +24,22 @@ const TImageList &CardBacks()
     return backs;
 }
 
+// Where an item's centre is drawn, in window coordinates.
 QPointF SceneCentre(const QQuickItem *AItem)
 {
     return AItem->mapToScene(QPointF(AItem->width() / 2, AItem->height() / 2));
 }
 
-// The item's own centre in its parent: where it is, whatever is drawn.
-QPointF Home(const QQuickItem *AItem)
+// How large and how turned an item is drawn: the in-play row is turned
+// half round for a player who watches an exchange.
+qreal SceneScale(const QQuickItem *AItem)
 {
-    return AItem->position() + QPointF(AItem->width() / 2, AItem->height() / 2);
+    return QLineF(AItem->mapToScene(QPointF(0, 0)), AItem->mapToScene(QPointF(0, 1))).length();
+}
+
+qreal SceneRotation(const QQuickItem *AItem)
+{
+    return QLineF(AItem->mapToScene(QPointF(0, 0)), AItem->mapToScene(QPointF(1, 0))).angle() * -1;
 }
 
 // A card drawn in a box of that height, in the proportions of the faces.
@@ -66,15 +75,8 @@ void TTableMotion::SetEnabled(bool AValue)
     FEnabled = AValue;
     if (AValue)
         return;
-    for (const QPointer<TCardGlide> &glide : FGlides)
-        if (glide)
-            glide->Finish();
-    FGlides.clear();
-    if (FLayer)
-        for (QQuickItem *flight : FLayer->childItems()) {
-            flight->setParentItem(nullptr);
-            flight->deleteLater();
-        }
+    while (!FFlights.empty())
+        Land(FFlights.back().Picture);
 }
 
 void TTableMotion::NoteDrop(int ACard, QPointF AScenePoint)
@@ -82,12 +84,30 @@ void TTableMotion::NoteDrop(int ACard, QPointF AScenePoint)
     FDrop = TDrop{ACard, AScenePoint};
 }
 
-void TTableMotion::Remember(QQuickItem *AItem, int ACard)
+std::vector<TCard *> TTableMotion::RowCards() const
 {
-    const TDrawn drawn{SceneCentre(AItem), AItem->mapRectToScene(AItem->boundingRect()).height(), Home(AItem)};
-    FDrawnItems[AItem] = drawn;
-    if (IsCardIndex(ACard))
-        FDrawnCards[static_cast<std::size_t>(ACard)] = drawn;
+    std::vector<TCard *> cards;
+    for (const TCardHandLayout *row : {FScene.Hand, FScene.Table})
+        for (QQuickItem *child : row->childItems()) {
+            auto *widget = static_cast<TCardLayout *>(child);
+            cards.push_back(widget->Card());
+            if (widget->IsDead())
+                cards.push_back(widget->KillCard());
+        }
+    return cards;
+}
+
+QQuickItem *TTableMotion::FlightTo(const TCard *ACard) const
+{
+    const auto flight = std::find_if(FFlights.begin(), FFlights.end(),
+                                     [ACard](const TFlight &AFlight) { return AFlight.Card == ACard; });
+    return flight == FFlights.end() ? nullptr : flight->Picture.data();
+}
+
+QPointF TTableMotion::Drawn(const TCard *ACard) const
+{
+    const QQuickItem *picture = FlightTo(ACard);
+    return SceneCentre(picture ? picture : ACard);
 }
 
 void TTableMotion::BeforeUpdate()
@@ -96,13 +116,12 @@ void TTableMotion::BeforeUpdate()
     FDrawnCards.fill(std::nullopt);
     if (!FEnabled)
         return;
-    for (TCardHandLayout *row : {FScene.Hand, FScene.Table})
-        for (QQuickItem *child : row->childItems()) {
-            auto *card = static_cast<TCardLayout *>(child);
-            Remember(card, card->Card()->CardIndex());
-            if (card->IsDead())
-                Remember(card->KillCard(), card->KillCard()->CardIndex());
-        }
+    for (const TCard *card : RowCards()) {
+        const QPointF drawn = Drawn(card);
+        FDrawnItems[card] = drawn;
+        if (IsCardIndex(card->CardIndex()))
+            FDrawnCards[static_cast<std::size_t>(card->CardIndex())] = TDrawn{drawn, card->height() * SceneScale(card)};
+    }
 }
 
 void TTableMotion::AfterUpdate(const TJSONValue &ADoc, const QString &ALocalName)
@@ -114,38 +133,31 @@ void TTableMotion::AfterUpdate(const TJSONValue &ADoc, const QString &ALocalName
     }
     std::optional<TTableSnapshot> next = TTableSnapshot::Read(ADoc, ALocalName);
     const std::optional<TTableSnapshot> previous = std::exchange(FPrevious, std::move(next));
-    FGlides.erase(std::remove_if(FGlides.begin(), FGlides.end(), [](const auto &AGlide) { return !AGlide; }),
-                  FGlides.end());
-    std::vector<QQuickItem *> moved;
+    // A card that left its row while flying to it has nowhere to land: its
+    // move now starts where its picture was drawn.
+    for (std::size_t i = FFlights.size(); i-- > 0;)
+        if (const TCard *card = FFlights[i].Card; card && card->parentItem() && !card->parentItem()->parentItem())
+            Land(FFlights[i].Picture);
+    std::vector<TCard *> moved;
     if (previous && FPrevious)
-        for (const TCardMove &move : TableMoves(*previous, *FPrevious))
-            if (QQuickItem *item = Show(move))
-                moved.push_back(item);
-    Slide(moved);
-}
-
-QQuickItem *TTableMotion::Show(const TCardMove &AMove)
-{
-    const int delay = AMove.Step * Stagger;
-    if (AMove.TurnOver) {
-        // The trump card turns over on the deck once the deal is out.
-        for (QQuickItem *child : FScene.Deck->childItems())
-            if (auto *trump = qobject_cast<TCardLayout *>(child); trump && trump->Card()->CardIndex() == AMove.Card) {
-                FGlides.push_back(TCardGlide::Of(trump));
-                FGlides.back()->Start({{}, {0, 1}, 1}, delay, Duration);
-                return trump;
+        for (const TCardMove &move : TableMoves(*previous, *FPrevious)) {
+            if (move.TurnOver) {
+                // The trump card turns over on the deck once the deal is out.
+                for (QQuickItem *child : FScene.Deck->childItems())
+                    if (auto *trump = qobject_cast<TCardLayout *>(child); trump && trump->Card()->CardIndex() == move.Card)
+                        FlyTo(*trump->Card(), TSource{SceneCentre(trump->Card()), 0}, move.Step * Stagger, {0, 1});
+                continue;
             }
-        return nullptr;
-    }
-    const std::optional<TSource> from = Source(AMove);
-    if (QQuickItem *destination = Destination(AMove)) {
-        Glide(destination, from, delay);
-        return destination;
-    }
-    // A card that goes where no widget shows it, from nowhere known, just goes.
-    if (from)
-        Fly(AMove, *from, delay);
-    return nullptr;
+            const std::optional<TSource> from = Source(move);
+            if (TCard *card = Destination(move)) {
+                FlyTo(*card, from, move.Step * Stagger);
+                moved.push_back(card);
+            } else if (from) {
+                // A card that goes where no card shows it, from nowhere known, just goes.
+                FlyAway(move, *from, move.Step * Stagger);
+            }
+        }
+    Slide(moved);
 }
 
 // Where the card starts: the deck, a frame, where it was drawn before the
@@ -180,15 +192,19 @@ std::optional<TTableMotion::TSource> TTableMotion::Source(const TCardMove &AMove
     return std::nullopt;
 }
 
-// The widget that now shows the card, when one does.
-QQuickItem *TTableMotion::Destination(const TCardMove &AMove) const
+// The card of a row that now shows the moved card, when one does.
+TCard *TTableMotion::Destination(const TCardMove &AMove) const
 {
     switch (AMove.To.Kind) {
     case TKind::Hand:
-        return FScene.Hand->FindCard(AMove.Card);
+        if (TCardLayout *widget = FScene.Hand->FindCard(AMove.Card))
+            return widget->Card();
+        return nullptr;
     case TKind::Table:
-        if (AMove.To.OnCard < 0)
-            return FScene.Table->FindCard(AMove.Card);
+        if (AMove.To.OnCard < 0) {
+            TCardLayout *widget = FScene.Table->FindCard(AMove.Card);
+            return widget ? widget->Card() : nullptr;
+        }
         if (TCardLayout *beaten = FScene.Table->FindCard(AMove.To.OnCard);
             beaten && beaten->IsDead() && beaten->KillCard()->CardIndex() == AMove.Card)
             return beaten->KillCard();
@@ -198,70 +214,113 @@ QQuickItem *TTableMotion::Destination(const TCardMove &AMove) const
     }
 }
 
-void TTableMotion::Glide(QQuickItem *AItem, const std::optional<TSource> &AFrom, int ADelay)
+TBitmapImage *TTableMotion::Launch(const QImage &AImage, QPointF ACentre, QSizeF ASize, qreal ARotation)
 {
-    TCardGlide::TFrom from;
-    if (AFrom) {
-        from.Offset = AItem->parentItem()->mapFromScene(AFrom->Centre) - Home(AItem);
-        const qreal height = AItem->mapRectToScene(AItem->boundingRect()).height();
-        if (AFrom->Height > 0 && height > 0) {
-            const qreal scale = std::clamp(AFrom->Height / height, 0.25, 3.0);
-            from.Scale = {scale, scale};
-        }
-    } else {
-        from.Opacity = 0;
-    }
-    FGlides.push_back(TCardGlide::Of(AItem));
-    FGlides.back()->Start(from, ADelay, Duration);
+    auto *picture = new TBitmapImage(FLayer);
+    picture->SetBitmap(AImage);
+    picture->setSize(ASize);
+    picture->setPosition(FLayer->mapFromScene(ACentre) - QPointF(ASize.width() / 2, ASize.height() / 2));
+    picture->setRotation(ARotation);
+    connect(TCardGlide::Of(picture), &TCardGlide::Finished, this, [this, picture] { Land(picture); });
+    return picture;
 }
 
-// A picture of the card placed where it ends, drawn from where it starts,
-// and dropped on arrival: the frame's or the boneyard's count shows it then.
-void TTableMotion::Fly(const TCardMove &AMove, const TSource &AFrom, int ADelay)
+// The card is hidden and its picture flies onto it; a card whose picture is
+// already flying gets it redirected from where it is drawn.
+void TTableMotion::FlyTo(TCard &ACard, const std::optional<TSource> &AFrom, int ADelay, QSizeF AScale)
+{
+    const qreal scale = SceneScale(&ACard);
+    const QSizeF size(ACard.width() * scale, ACard.height() * scale);
+    auto *picture = static_cast<TBitmapImage *>(FlightTo(&ACard));
+    if (picture) {
+        picture->setSize(size);
+        picture->setPosition(FLayer->mapFromScene(SceneCentre(&ACard)) - QPointF(size.width() / 2, size.height() / 2));
+    } else {
+        picture = Launch(ACard.Bitmap(), SceneCentre(&ACard), size, SceneRotation(&ACard));
+        FFlights.push_back({&ACard, picture});
+    }
+    ACard.setOpacity(0);
+    Glide(*picture, AFrom, ADelay, AScale);
+}
+
+// A picture of the card flies to the boneyard or a frame and is dropped on
+// arrival: the count there shows it then.
+void TTableMotion::FlyAway(const TCardMove &AMove, const TSource &AFrom, int ADelay)
 {
     const QQuickItem *to = nullptr;
     if (AMove.To.Kind == TKind::Boneyard)
         to = FScene.Boneyard;
     else if (AMove.To.Kind == TKind::Player)
         to = FScene.Players->FindPlayer(AMove.To.Player);
-    if (!to || !FLayer)
+    if (!to)
         return;
     const QSizeF size = CardIn(std::min(to->height(), to->width() * 3 / 2) * 0.6);
     if (size.isEmpty())
         return;
-    auto *picture = new TBitmapImage(FLayer);
-    picture->SetBitmap(IsCardIndex(AMove.Card)
-                           ? FScene.Faces->Bitmap(TCardHandLayout::TranslateIndexForImage(AMove.Card), size)
-                           : CardBacks().Bitmap(0, size));
-    picture->setSize(size);
-    picture->setPosition(FLayer->mapFromScene(SceneCentre(to)) - QPointF(size.width() / 2, size.height() / 2));
-    Glide(picture, AFrom, ADelay);
-    connect(FGlides.back(), &TCardGlide::Finished, picture, &QObject::deleteLater);
+    const QImage image = IsCardIndex(AMove.Card)
+                             ? FScene.Faces->Bitmap(TCardHandLayout::TranslateIndexForImage(AMove.Card), size)
+                             : CardBacks().Bitmap(0, size);
+    TBitmapImage *picture = Launch(image, SceneCentre(to), size, 0);
+    FFlights.push_back({nullptr, picture});
+    Glide(*picture, AFrom, ADelay, {1, 1});
 }
 
-// Widgets that stayed but whose place changed (the hand closing up, the
-// table laid out anew) glide from where they were drawn to the new place;
-// one still moving is retargeted from where it is drawn. One whose place did
-// not change goes on as it was.
-void TTableMotion::Slide(const std::vector<QQuickItem *> &AMoved)
+void TTableMotion::Glide(TBitmapImage &APicture, const std::optional<TSource> &AFrom, int ADelay, QSizeF AScale)
 {
-    for (TCardHandLayout *row : {FScene.Hand, FScene.Table})
-        for (QQuickItem *card : row->childItems()) {
-            if (std::find(AMoved.begin(), AMoved.end(), card) != AMoved.end())
-                continue;
-            const auto drawn = FDrawnItems.find(card);
-            if (drawn == FDrawnItems.end())
-                continue;
-            const QPointF home = Home(card);
-            if ((home - drawn->second.Home).manhattanLength() < 0.5)
-                continue;
-            Glide(card, TSource{drawn->second.Centre, 0}, 0);
+    TCardGlide::TFrom from;
+    from.Scale = AScale;
+    if (AFrom) {
+        const QPointF home = APicture.position() + QPointF(APicture.width() / 2, APicture.height() / 2);
+        from.Offset = FLayer->mapFromScene(AFrom->Centre) - home;
+        if (AFrom->Height > 0 && APicture.height() > 0) {
+            const qreal scale = std::clamp(AFrom->Height / APicture.height(), 0.25, 3.0);
+            from.Scale = {scale, scale};
         }
+    } else {
+        from.Opacity = 0;
+    }
+    TCardGlide::Of(&APicture)->Start(from, ADelay, Duration);
+}
+
+// The picture has arrived (or motion stops): the card it flew to shows again.
+void TTableMotion::Land(TBitmapImage *APicture)
+{
+    const auto flight = std::find_if(FFlights.begin(), FFlights.end(),
+                                     [APicture](const TFlight &AFlight) { return AFlight.Picture == APicture; });
+    if (flight == FFlights.end())
+        return;
+    if (flight->Card)
+        flight->Card->setOpacity(1);
+    FFlights.erase(flight);
+    if (APicture) {
+        APicture->setParentItem(nullptr);
+        APicture->deleteLater();
+    }
+}
+
+// Cards that stayed but whose place changed (the hand closing up, the table
+// laid out anew) fly from where they were drawn to the new place; one still
+// flying is redirected. One whose place did not change goes on as it was.
+void TTableMotion::Slide(const std::vector<TCard *> &AMoved)
+{
+    for (TCard *card : RowCards()) {
+        if (std::find(AMoved.begin(), AMoved.end(), card) != AMoved.end())
+            continue;
+        const auto drawn = FDrawnItems.find(card);
+        if (drawn == FDrawnItems.end())
+            continue;
+        const QPointF place = FLayer->mapFromScene(SceneCentre(card));
+        // Where it is heading: its picture's place while it flies, else where it was.
+        const QQuickItem *picture = FlightTo(card);
+        const QPointF heading = picture ? picture->position() + QPointF(picture->width() / 2, picture->height() / 2)
+                                        : FLayer->mapFromScene(drawn->second);
+        if (QLineF(place, heading).length() < 0.5)
+            continue;
+        FlyTo(*card, TSource{drawn->second, 0}, 0);
+    }
 }
 
 bool TTableMotion::Moving() const
 {
-    if (FLayer && !FLayer->childItems().isEmpty())
-        return true;
-    return std::any_of(FGlides.begin(), FGlides.end(), [](const auto &AGlide) { return AGlide && AGlide->Running(); });
+    return std::any_of(FFlights.begin(), FFlights.end(), [](const TFlight &AFlight) { return AFlight.Picture; });
 }

@@ -1,29 +1,33 @@
 // The motion of the table. Around each table update it notes where every
 // card is drawn, asks the move function what happened between the last
-// document and this one (motion/TTableMoves), and draws each move as a short
-// glide from where the card came from to where it now is: a card widget that
-// arrived glides in (TCardGlide), a card that went where no widget shows it
-// (the boneyard, another player's frame) flies there as a picture that is
-// dropped on arrival. Widgets that only changed place glide to the new one,
-// so a document that comes while cards move retargets them from where they
-// are drawn. Only drawing moves: every widget's geometry is final at once.
-// Switched off, it draws nothing and the table changes in place.
+// document and this one (motion/TTableMoves), and draws each move as a
+// picture of the card flying from where it came from to where it now is
+// (TCardGlide eases it): a card that arrived in a row is hidden until its
+// picture lands on it and hands over; a card that went where no card is
+// shown (the boneyard, another player's frame) flies there and the picture
+// is dropped on arrival. Cards that only changed place fly to it, and a card
+// whose picture is still flying when the next document comes is retargeted
+// from where the picture is drawn. The card widgets themselves never move:
+// their geometry is final at once and they carry no transform, so every hit
+// test, drop and test sees the table as it is. Switched off, nothing flies
+// and the table changes in place.
 #pragma once
 
 #include "cards/uCardHelper.h"
 #include "motion/TTableMoves.h"
 
+#include <QImage>
 #include <QObject>
 #include <QPointF>
 #include <QPointer>
-#include <QSizeF>
 #include <array>
 #include <map>
 #include <optional>
 #include <vector>
 
 class QQuickItem;
-class TCardGlide;
+class TBitmapImage;
+class TCard;
 class TCardHandLayout;
 class TImageList;
 class TPlayerLayout;
@@ -45,7 +49,7 @@ public:
         const TImageList *Faces = nullptr;
     };
 
-    // How long one card takes, and how long each step of a deal or of the
+    // How long one card flies, and how long each step of a deal or of the
     // draws waits after the one before (ms).
     static constexpr int Duration = 300;
     static constexpr int Stagger = 50;
@@ -56,7 +60,7 @@ public:
     // Motion is on unless the environment holds VANT_MOTION=0.
     static bool WantedByEnvironment();
     bool Enabled() const { return FEnabled; }
-    // Off puts every moving card where it is at once.
+    // Off lands every flying card at once.
     void SetEnabled(bool AValue);
 
     // The player dropped ACard on the table at that point (window coordinates):
@@ -70,35 +74,48 @@ public:
 
     // Whether any card is still moving.
     bool Moving() const;
-    // The pictures in flight (children of the layer).
+    // The pictures in flight are children of the layer.
     QQuickItem *Layer() const { return FLayer; }
+    // The picture flying to ACard (a card of a row or on the deck), or nullptr.
+    QQuickItem *FlightTo(const TCard *ACard) const;
 
 private:
-    struct TDrawn
-    {
-        QPointF Centre; // where it is drawn, in window coordinates
-        qreal Height = 0;
-        QPointF Home;   // its own centre in its parent, without any glide
-    };
     struct TSource
     {
-        QPointF Centre;
-        qreal Height = 0; // 0: the destination's size
+        QPointF Centre;   // in window coordinates
+        qreal Height = 0; // 0: the size it lands at
+    };
+    struct TFlight
+    {
+        QPointer<TCard> Card; // hidden until the picture lands on it; null: nowhere
+        QPointer<TBitmapImage> Picture;
     };
 
-    QQuickItem *Show(const TCardMove &AMove);
+    void Show(const TCardMove &AMove);
     std::optional<TSource> Source(const TCardMove &AMove);
-    QQuickItem *Destination(const TCardMove &AMove) const;
-    void Fly(const TCardMove &AMove, const TSource &AFrom, int ADelay);
-    void Glide(QQuickItem *AItem, const std::optional<TSource> &AFrom, int ADelay);
-    void Slide(const std::vector<QQuickItem *> &AMoved);
-    void Remember(QQuickItem *AItem, int ACard);
+    TCard *Destination(const TCardMove &AMove) const;
+    void FlyTo(TCard &ACard, const std::optional<TSource> &AFrom, int ADelay, QSizeF AScale = {1, 1});
+    void FlyAway(const TCardMove &AMove, const TSource &AFrom, int ADelay);
+    TBitmapImage *Launch(const QImage &AImage, QPointF ACentre, QSizeF ASize, qreal ARotation);
+    void Glide(TBitmapImage &APicture, const std::optional<TSource> &AFrom, int ADelay, QSizeF AScale);
+    void Land(TBitmapImage *APicture);
+    void Slide(const std::vector<TCard *> &AMoved);
+    std::vector<TCard *> RowCards() const;
+    QPointF Drawn(const TCard *ACard) const;
 
     TScene FScene;
     QPointer<QQuickItem> FLayer;
     bool FEnabled = true;
     std::optional<TTableSnapshot> FPrevious;
-    std::map<const QQuickItem *, TDrawn> FDrawnItems;
+    std::vector<TFlight> FFlights;
+    // Where each card of the rows was drawn before the update: by item, and
+    // by card index (with its drawn height).
+    std::map<const TCard *, QPointF> FDrawnItems;
+    struct TDrawn
+    {
+        QPointF Centre;
+        qreal Height = 0;
+    };
     std::array<std::optional<TDrawn>, CardCount> FDrawnCards;
     struct TDrop
     {
@@ -106,5 +123,4 @@ private:
         QPointF Point;
     };
     std::optional<TDrop> FDrop;
-    std::vector<QPointer<TCardGlide>> FGlides;
 };

@@ -115,26 +115,33 @@ protected:
         return screen;
     }
 
+    // No picture in flight; every card shows, none carries a transform.
     static bool DrawnInPlace(const TFormRenderGame &AForm)
     {
         const std::vector<QQuickItem *> cards = Cards(AForm);
         return AForm.TableMotion()->Layer()->childItems().isEmpty()
                && std::all_of(cards.begin(), cards.end(), [](const QQuickItem *ACard) {
-                      const TCardGlide *glide = TCardGlide::Find(ACard);
-                      return (!glide || glide->IsIdentity()) && ACard->opacity() == 1;
+                      return !TCardGlide::Find(ACard) && ACard->opacity() == 1;
                   });
     }
 
-    static QPointF DrawnCentre(const QQuickItem *AItem)
+    static QPointF Centre(const QQuickItem *AItem)
     {
         return AItem->mapToScene(QPointF(AItem->width() / 2, AItem->height() / 2));
+    }
+
+    // Where a card is drawn: its picture's place while it flies.
+    QPointF Drawn(const TCard *ACard) const
+    {
+        const QQuickItem *flight = Form->TableMotion()->FlightTo(ACard);
+        return Centre(flight ? flight : ACard);
     }
 
     static bool Near(QPointF A, QPointF B) { return (A - B).manhattanLength() < 1.5; }
 
     QPointF FrameCentre(const char *AName) const
     {
-        return DrawnCentre(Form->PlayerLayout()->FindPlayer(QString::fromLatin1(AName)));
+        return Centre(Form->PlayerLayout()->FindPlayer(QString::fromLatin1(AName)));
     }
 
     TStubRestServer Stub;
@@ -172,9 +179,9 @@ TEST_F(MotionTest, EachMoveStartsWhereTheCardCameFromAndEndsInPlace)
 
     const auto frame = [this](const char *AName) { return [this, AName] { return FrameCentre(AName); }; };
     const auto handCard = [this](int ACard) {
-        return [this, ACard] { return DrawnCentre(Form->CardLayout()->FindCard(ACard)); };
+        return [this, ACard] { return Centre(Form->CardLayout()->FindCard(ACard)); };
     };
-    const auto deck = [this] { return DrawnCentre(Form->ImageCardDeck); };
+    const auto deck = [this] { return Centre(Form->ImageCardDeck); };
     struct TStep
     {
         const char *What;
@@ -183,33 +190,34 @@ TEST_F(MotionTest, EachMoveStartsWhereTheCardCameFromAndEndsInPlace)
         int Card;
         int Beaten;                   // the card it beats, or -1
         std::function<QPointF()> From; // where it comes from, before the update
-        int Flights;                  // pictures flying where no widget shows the card
+        int Flights; // pictures in flight: the card's, those of cards that close up, those to frames
     };
     for (const TStep &s : {
-             TStep{"Bob leads", BobLeads(), Form->InPlayLayout(), 20, -1, frame("Bob"), 0},
-             TStep{"Cy beats", CyBeats(), Form->InPlayLayout(), 33, 20, frame("Cy"), 0},
-             TStep{"Ann adds", AnnAdds(), Form->InPlayLayout(), 0, -1, handCard(0), 0},
-             TStep{"Cy picks up, Ann draws: 3 fly to Cy, Bob's draw flies face down", CyPicksUp(), Form->CardLayout(),
-                   40, -1, deck, 4},
+             TStep{"Bob leads", BobLeads(), Form->InPlayLayout(), 20, -1, frame("Bob"), 1},
+             TStep{"Cy beats", CyBeats(), Form->InPlayLayout(), 33, 20, frame("Cy"), 1},
+             TStep{"Ann adds: her other five cards close up", AnnAdds(), Form->InPlayLayout(), 0, -1, handCard(0), 6},
+             TStep{"Cy picks up, then Ann and Bob draw: 3 fly to Cy, Bob's card flies face down", CyPicksUp(),
+                   Form->CardLayout(), 40, -1, deck, 5},
          }) {
         SCOPED_TRACE(s.What);
         const QPointF from = s.From();
         Draw(s.Doc);
         TCardLayout *widget = s.Row->FindCard(s.Beaten >= 0 ? s.Beaten : s.Card);
         ASSERT_NE(widget, nullptr);
-        QQuickItem *card = s.Beaten >= 0 ? static_cast<QQuickItem *>(widget->KillCard()) : widget;
-        const TCardGlide *glide = TCardGlide::Find(card);
-        ASSERT_NE(glide, nullptr);
-        EXPECT_FALSE(glide->IsIdentity());
-        EXPECT_TRUE(Near(DrawnCentre(card), from)) << "drawn where it came from";
+        const TCard *card = s.Beaten >= 0 ? widget->KillCard() : widget->Card();
+        EXPECT_EQ(card->opacity(), 0) << "hidden until its picture lands on it";
+        EXPECT_TRUE(Near(Drawn(card), from)) << "its picture starts where it came from";
         EXPECT_EQ(Form->TableMotion()->Layer()->childItems().size(), s.Flights);
+        const QQuickItem *flight = Form->TableMotion()->FlightTo(card);
+        ASSERT_NE(flight, nullptr);
+        EXPECT_TRUE(Near(flight->parentItem()->mapToScene(flight->position() +
+                                                          QPointF(flight->width() / 2, flight->height() / 2)),
+                         Centre(card)))
+            << "the picture lands where the card is, and the card never moves";
 
         Settle(*Form);
-        EXPECT_TRUE(glide->IsIdentity());
-        EXPECT_TRUE(Near(DrawnCentre(card), card->parentItem()->mapToScene(card->position() +
-                                                                            QPointF(card->width() / 2, card->height() / 2))))
-            << "drawn in its place";
-        EXPECT_TRUE(DrawnInPlace(*Form)) << "every picture in flight has handed over";
+        EXPECT_EQ(Form->TableMotion()->FlightTo(card), nullptr);
+        EXPECT_TRUE(DrawnInPlace(*Form)) << "every picture has handed over";
     }
 }
 
@@ -222,8 +230,9 @@ TEST_F(MotionTest, ANewDocumentRetargetsMovingCardsFromWhereTheyAreDrawn)
     // Ann plays her first two cards in quick succession: the rest of the hand
     // closes up twice, the second time while still moving.
     Draw(AnnAdds().With([](TTableDocument &d) { d.Table = {{0, -1}}, d.Seats = {{"Ann", 0}, {"Bob", 6}, {"Cy", 6}}; }));
-    TCardLayout *last = Form->CardLayout()->FindCard(5);
-    const TCardGlide *glide = TCardGlide::Find(last);
+    QQuickItem *flight = Form->TableMotion()->FlightTo(Form->CardLayout()->FindCard(5)->Card());
+    ASSERT_NE(flight, nullptr);
+    const TCardGlide *glide = TCardGlide::Find(flight);
     ASSERT_NE(glide, nullptr);
     const QPointF start = glide->Offset();
     ASSERT_FALSE(start.isNull());
@@ -231,7 +240,7 @@ TEST_F(MotionTest, ANewDocumentRetargetsMovingCardsFromWhereTheyAreDrawn)
 
     std::vector<QPointF> drawn;
     for (int card = 2; card <= 5; ++card)
-        drawn.push_back(DrawnCentre(Form->CardLayout()->FindCard(card)));
+        drawn.push_back(Drawn(Form->CardLayout()->FindCard(card)->Card()));
     Draw(AnnAdds().With([](TTableDocument &d) {
         d.Hand = {2, 3, 4, 5};
         d.Table = {{0, -1}, {1, -1}};
@@ -239,7 +248,7 @@ TEST_F(MotionTest, ANewDocumentRetargetsMovingCardsFromWhereTheyAreDrawn)
     }));
     for (int card = 2; card <= 5; ++card) {
         SCOPED_TRACE(card);
-        EXPECT_TRUE(Near(DrawnCentre(Form->CardLayout()->FindCard(card)), drawn[card - 2]))
+        EXPECT_TRUE(Near(Drawn(Form->CardLayout()->FindCard(card)->Card()), drawn[card - 2]))
             << "goes on from where it was drawn, no jump";
     }
     Settle(*Form);
