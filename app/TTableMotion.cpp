@@ -167,7 +167,7 @@ std::optional<TTableMotion::TSource> TTableMotion::Source(const TCardMove &AMove
 {
     switch (AMove.From.Kind) {
     case TKind::Deck:
-        return TSource{SceneCentre(FScene.Deck), FScene.Deck->height()};
+        return TSource{SceneCentre(FScene.Deck), 0};
     case TKind::Boneyard:
         return TSource{SceneCentre(FScene.Boneyard), 0};
     case TKind::Player:
