@@ -1,5 +1,6 @@
 #include "app/uVantRenderGame.h"
 
+#include "app/TTableMotion.h"
 #include "app/uFormControl.h"
 
 #include "cards/TImageList.h"
@@ -114,6 +115,7 @@ void TFormRenderGame::bindUi()
     };
     bind(RectangleBackground, "RectangleBackground");
     bind(LayoutCards, "LayoutCards");
+    bind(RectangleYourTurn, "RectangleYourTurn");
     bind(LayoutBottom, "LayoutBottom");
     bind(ColorButton1, "ColorButton1");
     bind(Layout2, "Layout2");
@@ -247,6 +249,11 @@ void TFormRenderGame::FormCreate(QObject *Sender)
             LayoutInPlayMouseUp(S, B, K.toInt(), X, Y);
         };
 
+        FTableMotion = std::make_unique<TTableMotion>(TTableMotion::TScene{
+            &RequiredControl(LayoutCenter, "LayoutCenter"), FCardLayout1, FInPlayLayout1, FPlayerLayout1,
+            &RequiredControl(ImageCardDeck, "ImageCardDeck"), &RequiredControl(ImageBoneYard, "ImageBoneYard"),
+            ImageListCards.get()});
+        FTableMotion->SetEnabled(TTableMotion::WantedByEnvironment());
         ConnectKeys();
 
         FCardWidth = 100;

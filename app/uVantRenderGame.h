@@ -42,6 +42,7 @@ class TImageList;
 class TPlayerLayout;
 class TQuickDialogService;
 class TServerMethods1Client;
+class TTableMotion;
 struct TIdSocketHandle;
 
 // The layout resource could not be loaded or lacks a control: the message
@@ -182,6 +183,7 @@ public:
     QPointer<QQuickWindow> FormRenderGame;
     QPointer<QQuickItem> RectangleBackground;
     QPointer<QQuickItem> LayoutCards;
+    QPointer<QQuickItem> RectangleYourTurn;
     QPointer<QQuickItem> LayoutBottom;
     QPointer<QQuickItem> ColorButton1;
     QPointer<QQuickItem> Layout2;
@@ -300,6 +302,8 @@ public:
     TCardHandLayout *CardLayout() const { return FCardLayout1; }
     TCardHandLayout *InPlayLayout() const { return FInPlayLayout1; }
     TPlayerLayout *PlayerLayout() const { return FPlayerLayout1; }
+    // The motion of the table (made by FormCreate); its switch turns motion off.
+    TTableMotion *TableMotion() const { return FTableMotion.get(); }
 
 private:
     void bindUi();
@@ -322,6 +326,7 @@ private:
     TCardHandLayout *FCardLayout1 = nullptr;
     TCardHandLayout *FInPlayLayout1 = nullptr;
     TPlayerLayout *FPlayerLayout1 = nullptr;
+    std::unique_ptr<TTableMotion> FTableMotion;
     QString FPlayerName;
     int FPlayerID = 0;
     bool FIsDragging = false;

@@ -1,6 +1,8 @@
 // Card drag and drop: from the hand onto the table.
 #include "app/uVantRenderGame.h"
 
+#include "app/TTableMotion.h"
+
 #include "cards/TImageList.h"
 #include "cards/UnitCardHandLayout.h"
 #include "cards/UnitCardImage.h"
@@ -215,6 +217,9 @@ void TFormRenderGame::DropDragCard(float X, float Y, const QList<int> *ATargets)
                 .arg(FDragCard->Description()));
         if (!FInPlayLayout1)
             throw std::runtime_error("the in-play row is gone");
+        // The card goes on from where it was let go, once the table shows it.
+        FTableMotion->NoteDrop(FDragCard->CardIndex(),
+                               FDragCard->mapToScene(QPointF(FDragCard->width() / 2, FDragCard->height() / 2)));
         TServerMethods1Client &server = RequiredVantServer();
         const QList<int> targets = ATargets ? *ATargets : FInPlayLayout1->CardTouches(FDragCard);
         const QString message = targets.isEmpty()

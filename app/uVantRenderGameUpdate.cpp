@@ -1,6 +1,7 @@
 // The table update: redraws the window from the player's game state document.
 #include "app/uVantRenderGame.h"
 
+#include "app/TTableMotion.h"
 #include "app/uFormControl.h"
 #include "cards/UnitCardHandLayout.h"
 #include "cards/UnitPlayerLayout.h"
@@ -103,14 +104,27 @@ void TFormRenderGame::Update(const TJSONValue & /*AValue*/)
     // Logged however the update ends: a failure part-way still reports what
     // was left out before it.
     const auto logLeftOut = qScopeGuard([&leftOut] { leftOut.Log(); });
+    FTableMotion->BeforeUpdate();
     SetPlayerID(vantjson::ReadInteger(*id));
     // The caption names the mode of the previous document.
     SetCaption(QStringLiteral("%1:%2 [%3]").arg(FPlayerID).arg(FPlayerName, PlayModeName(FPlayMode)));
+    // Whom the table waits for, before the play mode may make it "You".
+    std::optional<QString> waiting;
     if (const TJSONValue *current = vantjson::FindValue(*doc, QStringLiteral("currentplayer")))
-        FCurrentPlayer = leftOut.Shown(*current);
+        waiting = FCurrentPlayer = leftOut.Shown(*current);
     if (const TJSONValue *mode = vantjson::FindValue(*doc, QStringLiteral("player%1.mode").arg(name)))
         UpdatePlayMode(vantjson::ParseInteger(vantjson::ValueText(*mode)));
     UpdatePlayerRow(*doc, leftOut);
+    // Nobody is waited for once the game is over; without currentplayer the mark stays.
+    if (vantjson::FindValue(*doc, QStringLiteral("loser")))
+        waiting = QString();
+    if (waiting)
+        FPlayerLayout1->SetWaitingPlayer(*waiting);
+    // The hand is ringed when the table waits for the local player, which
+    // the turn text does not tell: it says "Your turn" for the sender and the
+    // defender alike, also while the table waits for the other one.
+    RequiredControl(RectangleYourTurn, "RectangleYourTurn")
+        .setVisible(QLocale().toUpper(FPlayerLayout1->WaitingPlayer()) == name);
     if (const TJSONValue *hand = ArrayAt(*doc, QStringLiteral("player%1.hand.cards").arg(name)))
         UpdateHand(*hand, leftOut);
     if (const TJSONValue *inPlay = ArrayAt(*doc, QStringLiteral("inplay.cards")))
@@ -127,6 +141,7 @@ void TFormRenderGame::Update(const TJSONValue & /*AValue*/)
             ++leftOut.Cards;
     }
     UpdateWinnerText(vantjson::FindValue(*doc, QStringLiteral("loser")), leftOut);
+    FTableMotion->AfterUpdate(*doc, name);
     DescribeTable();
     ShowKeyRing(false);
 }

@@ -75,6 +75,7 @@ void TPlayerLayout::UpdatePlayer(const QString &AName, const QString &ANumCards)
         // Avatars go by arrival: the picture is the number of frames now.
         frame->SetImage(arrival);
         frame->setSize(QSizeF(100, 100));
+        frame->SetWaiting(!FWaitingPlayer.isEmpty() && SameName(AName, FWaitingPlayer));
         frame->setParentItem(this);
     }
     frame->setVisible(true);
@@ -92,6 +93,13 @@ void TPlayerLayout::EndDataUpdate()
         (*it)->setParentItem(nullptr);
         (*it)->deleteLater();
     }
+}
+
+void TPlayerLayout::SetWaitingPlayer(const QString &AName)
+{
+    FWaitingPlayer = AName;
+    for (TFramePlayer *frame : Frames())
+        frame->SetWaiting(!AName.isEmpty() && SameName(frame->PlayerName(), AName));
 }
 
 TFramePlayer *TPlayerLayout::FindPlayer(const QString &AName) const

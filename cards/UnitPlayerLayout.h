@@ -27,6 +27,12 @@ public:
     // The frame whose name matches ignoring case, or nullptr.
     TFramePlayer *FindPlayer(const QString &AName) const;
 
+    // Marks the frame of the player the table waits for (names compared
+    // ignoring case) and clears the others; an empty name marks none. Frames
+    // made later are marked by the same name.
+    void SetWaitingPlayer(const QString &AName);
+    QString WaitingPlayer() const { return FWaitingPlayer; }
+
     QString CurrentPlayer() const { return FCurrentPlayer; }
     void SetCurrentPlayer(const QString &value) { FCurrentPlayer = value; }
     float ItemWidth() const { return FItemWidth; }
@@ -50,6 +56,7 @@ private:
     QQmlEngine *FEngine;
     const TImageList *FImageListIcons;
     QString FCurrentPlayer;
+    QString FWaitingPlayer;
     float FItemWidth = 0.0f;
     float FItemHeight = 0.0f;
     TParentFill FParentFill;

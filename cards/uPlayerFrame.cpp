@@ -76,6 +76,15 @@ void TFramePlayer::Describe()
     TAccessible::Describe(this, QAccessible::StaticText, QStringLiteral("%1, %2 %3").arg(FPlayerName, FCardsLeft, cards));
 }
 
+void TFramePlayer::SetWaiting(bool value)
+{
+    if (FWaiting == value)
+        return;
+    FWaiting = value;
+    FRoot->setProperty("waiting", value);
+    emit WaitingChanged();
+}
+
 void TFramePlayer::SetImage(int AIndex)
 {
     if (FImageListIcons == nullptr)

@@ -13,6 +13,10 @@ class TImageList;
 class TFramePlayer : public QQuickItem
 {
     Q_OBJECT
+    // Whether the table waits for this player (the game state document's
+    // currentplayer): the frame is then drawn with a light ring and a marker,
+    // which read without colour. Set by the player row, for every document.
+    Q_PROPERTY(bool Waiting READ Waiting WRITE SetWaiting NOTIFY WaitingChanged)
 
 public:
     // Throws std::runtime_error, with the QML errors, if the layout does not load.
@@ -28,12 +32,17 @@ public:
     void SetPlayerID(int value) { FPlayerID = value; }
     bool Touched() const { return FBoolean; }
     void SetTouched(bool value) { FBoolean = value; }
+    bool Waiting() const { return FWaiting; }
+    void SetWaiting(bool value);
 
     const TImageList *ImageListIcons() const { return FImageListIcons; }
     TBitmapImage *ImagePlayer() const { return FImagePlayer; }
     QQuickItem *LabelCardCount() const { return FLabelCardCount; }
     QQuickItem *LabelPlayerName() const { return FLabelPlayerName; }
     QQuickItem *Layout1() const { return FLayout1; }
+
+signals:
+    void WaitingChanged();
 
 protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
@@ -52,4 +61,5 @@ private:
     int FPlayerID = 0;
     QString FCardsLeft;
     bool FBoolean = false;
+    bool FWaiting = false;
 };

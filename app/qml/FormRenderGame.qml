@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import "qrc:/cards/qml"
 
 // The game screen. Every control carries its name as objectName; the C++
 // form (TFormRenderGame) binds them by name and receives every event
@@ -123,6 +124,15 @@ Window {
             anchors.right: parent.right
             anchors.bottom: layoutBottom.top
             height: 165
+        }
+
+        // The table waits for the local player: the ring of a waited-for
+        // player's frame, around the hand.
+        TurnRing {
+            objectName: "RectangleYourTurn"
+            anchors.fill: layoutCards
+            markerBelow: true
+            visible: false
         }
 
         Item {

@@ -8,6 +8,9 @@ Item {
     width: 320
     height: 240
 
+    // The table waits for this player (TFramePlayer's Waiting).
+    property bool waiting: false
+
     Text {
         id: labelPlayerName
         objectName: "LabelPlayerName"
@@ -56,5 +59,11 @@ Item {
                 elide: Text.ElideRight
             }
         }
+    }
+
+    TurnRing {
+        objectName: "TurnRing"
+        anchors.fill: parent
+        visible: parent.waiting
     }
 }
