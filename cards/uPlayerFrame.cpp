@@ -73,7 +73,10 @@ void TFramePlayer::SetCardsLeft(const QString &value)
 void TFramePlayer::Describe()
 {
     const QString cards = FCardsLeft == QLatin1String("1") ? QStringLiteral("card") : QStringLiteral("cards");
-    TAccessible::Describe(this, QAccessible::StaticText, QStringLiteral("%1, %2 %3").arg(FPlayerName, FCardsLeft, cards));
+    TAccessible::Describe(this, QAccessible::StaticText,
+                          QStringLiteral("%1, %2 %3%4")
+                              .arg(FPlayerName, FCardsLeft, cards,
+                                   FWaiting ? QStringLiteral(", the table waits for them") : QString()));
 }
 
 void TFramePlayer::SetWaiting(bool value)
@@ -82,6 +85,7 @@ void TFramePlayer::SetWaiting(bool value)
         return;
     FWaiting = value;
     FRoot->setProperty("waiting", value);
+    Describe();
     emit WaitingChanged();
 }
 

@@ -48,7 +48,8 @@ protected:
     void geometryChange(const QRectF &newGeometry, const QRectF &oldGeometry) override;
 
 private:
-    // The screen reader's name of the frame: "Robot 1, 5 cards".
+    // The screen reader's name of the frame: "Robot 1, 5 cards", and ", the
+    // table waits for them" while it does.
     void Describe();
 
     const TImageList *FImageListIcons;

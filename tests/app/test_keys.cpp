@@ -206,7 +206,7 @@ TEST_F(KeysTest, TheScreenReaderFindsTheTableByRoleAndName)
                                                            {QAccessible::List, "the table, 2 cards"},
                                                            {QAccessible::Button, "six of diamonds, beaten by the five of hearts"},
                                                            {QAccessible::Button, "seven of diamonds"},
-                                                           {QAccessible::StaticText, "Bob, 5 cards"},
+                                                           {QAccessible::StaticText, "Bob, 5 cards, the table waits for them"},
                                                            {QAccessible::StaticText, "deck, 34 cards, trump six of clubs"},
                                                            {QAccessible::StaticText, "boneyard, 0 cards"},
                                                            {QAccessible::Button, "Deal"},
