@@ -232,6 +232,7 @@ public:
     QPointer<QQuickItem> Layout3;
     QPointer<QQuickItem> LabelPlayerList;
     QPointer<QQuickItem> ListViewPlayerList;
+    // Made when the first message comes.
     QPointer<QObject> DialogMessage;
     // The ring round the card the keys are on, and the line a screen reader
     // announces (turns, the loser, what the keys did).
