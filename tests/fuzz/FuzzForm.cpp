@@ -1,5 +1,6 @@
 #include "tests/fuzz/FuzzForm.h"
 
+#include "app/TTableMotion.h"
 #include "cards/UnitCardHandLayout.h"
 #include "cards/UnitCardImage.h"
 #include "cards/UnitPlayerLayout.h"
@@ -81,6 +82,11 @@ void TFuzzForm::ServeDocument(std::string_view ADocument)
 
 void TFuzzForm::CheckDrawn()
 {
+    // Every card lands before the next input, as if its time had passed: no
+    // glide may still run when the harness is freed at exit, after Qt has
+    // let its animation timers go.
+    Form.TableMotion()->SetEnabled(false);
+    Form.TableMotion()->SetEnabled(true);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     Check(Form.UpdateDepth() == 0, "the update's batch is ended");
     CheckRow(*Form.CardLayout(), "the hand");

@@ -19,9 +19,10 @@ public:
     // Bob as the registered players.
     void ServeDocument(std::string_view ADocument);
 
-    // Lets the widgets the update dropped go, then checks what the window
-    // shows: the update ended, and the rows, the player row and the labels
-    // hold no more than the screen holds (EBrokenProperty otherwise).
+    // Lands every flying card and lets the widgets the update dropped go,
+    // then checks what the window shows: the update ended, and the rows, the
+    // player row and the labels hold no more than the screen holds
+    // (EBrokenProperty otherwise).
     void CheckDrawn();
 
 private:
