@@ -1,9 +1,10 @@
 // The raw request path of the server's REST face: split on "/" first, each
 // segment percent-decoded by itself.
 // Properties: the segments joined again are the path less one leading and
-// one trailing "/"; a segment decodes unless a "%" lacks two hex digits; and
-// whatever text the client's encoder makes of a segment decodes back to the
-// same text, for the text of the input and for each decoded segment.
+// one trailing "/"; a segment decodes unless a "%" lacks two hex digits or
+// its bytes are not UTF-8; and whatever text the client's encoder makes of a
+// segment decodes back to the same text, for the text of the input and for
+// each decoded segment.
 #include "tests/fuzz/FuzzTarget.h"
 
 #include "net/DSRestWire.h"
@@ -21,7 +22,7 @@ bool WellEncoded(const QByteArray &ASegment)
         if (at + 2 >= ASegment.size() || !std::isxdigit(static_cast<unsigned char>(ASegment.at(at + 1))) ||
             !std::isxdigit(static_cast<unsigned char>(ASegment.at(at + 2))))
             return false;
-    return true;
+    return QByteArrayView(QByteArray::fromPercentEncoding(ASegment)).isValidUtf8();
 }
 
 void CheckRoundTrip(const QString &AText)
