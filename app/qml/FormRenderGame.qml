@@ -823,6 +823,9 @@ Window {
                         if (visible)
                             forceActiveFocus()
                     }
+                    function rowRevealed(row, item) {
+                        formRenderGame.form.PlayerRowOwnsRevealed(row, item)
+                    }
                     onVisibleChanged: {
                         if (!visible || shownOnce)
                             return
@@ -831,7 +834,13 @@ Window {
                         if (currentIndex < 0 && count > 0)
                             currentIndex = 0
                     }
-                    delegate: shownOnce ? Qt.createComponent("PlayerRow.qml") : null
+                    delegate: playerRowSource.item ? playerRowSource.item.row : null
+                }
+
+                Loader {
+                    id: playerRowSource
+                    active: listViewPlayerList.shownOnce
+                    source: "PlayerRowSource.qml"
                 }
             }
         }

@@ -4,7 +4,8 @@ import QtQuick.Controls
 // A row of the player list: the player's name as plain text. A swipe to the
 // left reveals its Delete, and so does its visible delete control, for the
 // mouse: a player is deleted only by a click on the revealed Delete. The
-// list view offers fontFamily and rowDeleteRequested(row).
+// list view offers fontFamily, rowDeleteRequested(row) and
+// rowRevealed(row, item).
 SwipeDelegate {
     id: row
 
@@ -57,6 +58,7 @@ SwipeDelegate {
         anchors.right: parent.right
         color: "#b00020"
 
+        Component.onCompleted: row.ListView.view.rowRevealed(row, this)
         SwipeDelegate.onClicked: row.deleteRequested(row.index)
         Accessible.role: Accessible.Button
         Accessible.name: "Delete " + row.text + " for good"
