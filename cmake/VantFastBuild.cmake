@@ -10,25 +10,37 @@
 # modules: clang refuses a QT_TESTCASE_BUILDDIR of another test, gcc a
 # missing QT_SVG_LIB). -Winvalid-pch says when gcc could not use it and parsed
 # the headers after all.
-add_compile_options($<$<CXX_COMPILER_ID:GNU>:-Winvalid-pch>)
 
 set(vant_pch_std <algorithm> <functional> <map> <memory> <optional> <stdexcept> <string> <utility> <vector>)
 set(vant_pch_core ${vant_pch_std} <QByteArray> <QHash> <QObject> <QPointer> <QString> <QStringList> <QVariant>)
 set(vant_pch_json ${vant_pch_core} <nlohmann/json.hpp>)
 set(vant_pch_quick ${vant_pch_core} <QColor> <QImage> <QPainter> <QQmlEngine> <QQuickItem> <QQuickWindow>)
 
+# Unity builds: the units of a target are compiled six at a time, as one
+# file, so the templates they share (JSON, Qt's containers, GoogleTest's
+# assertions) are instantiated and optimised once per six instead of once per
+# unit. Six keeps a rebuild after a change to one file short.
+set(vant_unity_batch 6)
+
 # vant_precompile(OWNER HEADERS... [USERS targets...]): OWNER compiles the
-# headers; each of USERS reuses what it compiled.
+# headers; each of USERS reuses what it compiled. All of them are unity
+# builds.
 function(vant_precompile owner)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "USERS")
   if(NOT TARGET ${owner})
     return()
   endif()
   target_precompile_headers(${owner} PRIVATE ${arg_UNPARSED_ARGUMENTS})
+  set(targets ${owner})
   foreach(user IN LISTS arg_USERS)
     if(TARGET ${user})
       target_precompile_headers(${user} REUSE_FROM ${owner})
+      list(APPEND targets ${user})
     endif()
+  endforeach()
+  set_target_properties(${targets} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${vant_unity_batch})
+  foreach(target IN LISTS targets)
+    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Winvalid-pch>)
   endforeach()
 endfunction()
 
