@@ -39,9 +39,21 @@ function(vant_precompile owner)
     endif()
   endforeach()
   set_target_properties(${targets} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${vant_unity_batch})
+  # In a unity file every unit is an included file, so gcc would take each
+  # test fixture in an anonymous namespace for a header's mistake.
   foreach(target IN LISTS targets)
-    target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Winvalid-pch>)
+    target_compile_options(${target} PRIVATE "$<$<CXX_COMPILER_ID:GNU>:-Winvalid-pch;-Wno-subobject-linkage>")
   endforeach()
+  # ccache caches a unit that uses a precompiled header only when told that
+  # the header's macros and __TIME__ may be taken as they are, and, for gcc,
+  # when the unit names the header in its preprocessed form.
+  if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+    set_target_properties(${targets} PROPERTIES CXX_COMPILER_LAUNCHER
+      "${CMAKE_COMMAND};-E;env;CCACHE_SLOPPINESS=pch_defines,time_macros;${CMAKE_CXX_COMPILER_LAUNCHER}")
+    foreach(target IN LISTS targets)
+      target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-fpch-preprocess>)
+    endforeach()
+  endif()
 endfunction()
 
 # The libraries of the programs.
