@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QQuickStyle>
 #include <cstdio>
+#include <malloc.h>
 #include <exception>
 #include <optional>
 
@@ -14,6 +15,15 @@ int main(int argc, char **argv)
 {
     // The client id and the discovery port are drawn from it.
     TRandom::Randomize();
+    // Memory: the render thread and the main thread share one heap, where a
+    // heap of its own kept the render thread's freed start-up memory (3 MiB);
+    // the table's pictures fit a 512 x 512 atlas, where Qt sizes one by the
+    // screen (1024 x 1024, 4 MiB more in a software renderer).
+    mallopt(M_ARENA_MAX, 1);
+    if (!qEnvironmentVariableIsSet("QSG_ATLAS_WIDTH") && !qEnvironmentVariableIsSet("QSG_ATLAS_HEIGHT")) {
+        qputenv("QSG_ATLAS_WIDTH", "512");
+        qputenv("QSG_ATLAS_HEIGHT", "512");
+    }
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("vant-client"));
     // The desktop finds the menu entry and its icon by this name (Wayland's

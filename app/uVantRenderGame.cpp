@@ -164,14 +164,19 @@ void TFormRenderGame::bindUi()
     bind(Layout3, "Layout3");
     bind(LabelPlayerList, "LabelPlayerList");
     bind(ListViewPlayerList, "ListViewPlayerList");
-    bind(DialogMessage, "DialogMessage");
     bind(KeyboardRing, "KeyboardRing");
     bind(Announcer, "Announcer");
     bind(TimerServerWatchdog, "TimerServerWatchdog");
     bind(TimerEndTurnClock, "TimerEndTurnClock");
     FloatAnimationRotateCards = TFloatAnimation(requireChild<QObject>(root, "FloatAnimationRotateCards", file));
     FloatAnimationShowStatus = TFloatAnimation(requireChild<QObject>(root, "FloatAnimationShowStatus", file));
-    FDialogService = std::make_unique<TQuickDialogService>(DialogMessage);
+    // The dialog is made with the first message.
+    QObject *dialogLoader = requireChild<QObject>(root, "DialogMessageLoader", file);
+    FDialogService = std::make_unique<TQuickDialogService>([this, dialogLoader]() -> QObject * {
+        dialogLoader->setProperty("active", true);
+        DialogMessage = dialogLoader->property("item").value<QObject *>();
+        return DialogMessage;
+    });
     FDialogServiceInstall.emplace(*FDialogService);
 }
 

@@ -163,6 +163,9 @@ public:
     Q_INVOKABLE void LayoutTopGesture(QObject *Sender, int GestureID);
     Q_INVOKABLE void Rectangle6Click(QObject *Sender);
     Q_INVOKABLE bool ListViewPlayerListDeletingItem(QObject *Sender, int AIndex);
+    // A row's swipe makes the Delete it reveals with a visual parent only,
+    // and Qt never frees it: the row takes it, so that it goes with the row.
+    Q_INVOKABLE void PlayerRowOwnsRevealed(QObject *ARow, QObject *ARevealed);
 
     // Keys of the window that no control takes: end the turn or pick up,
     // show or hide the status line, back out (a chosen card, the player list,
@@ -232,6 +235,7 @@ public:
     QPointer<QQuickItem> Layout3;
     QPointer<QQuickItem> LabelPlayerList;
     QPointer<QQuickItem> ListViewPlayerList;
+    // Made when the first message comes.
     QPointer<QObject> DialogMessage;
     // The ring round the card the keys are on, and the line a screen reader
     // announces (turns, the loser, what the keys did).

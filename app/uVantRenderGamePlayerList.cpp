@@ -59,6 +59,12 @@ void TFormRenderGame::Rectangle6Click(QObject *Sender)
     TExceptionGuard::Run(Sender, [&] { RequiredControl(LayoutPlayerList, "LayoutPlayerList").setVisible(false); });
 }
 
+void TFormRenderGame::PlayerRowOwnsRevealed(QObject *ARow, QObject *ARevealed)
+{
+    if (ARow && ARevealed && !ARevealed->parent())
+        ARevealed->setParent(ARow);
+}
+
 bool TFormRenderGame::ListViewPlayerListDeletingItem(QObject *Sender, int AIndex)
 {
     bool ACanDelete = false;

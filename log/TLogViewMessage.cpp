@@ -80,9 +80,12 @@ std::optional<TLogViewMessage> TLogViewMessage::FromDatagram(const QByteArray &d
         return std::nullopt;
     m.kind = found->kind;
     m.text = text.toString();
+    // "name" belongs to the object: without "class" there is none.
     m.hasObject = o.contains(QStringLiteral("class"));
-    m.objectClass = o.value(QStringLiteral("class")).toString();
-    m.objectName = o.value(QStringLiteral("name")).toString();
+    if (m.hasObject) {
+        m.objectClass = o.value(QStringLiteral("class")).toString();
+        m.objectName = o.value(QStringLiteral("name")).toString();
+    }
     return m;
 }
 

@@ -158,7 +158,7 @@ std::optional<TTableSnapshot> TTableSnapshot::Read(const TJSONValue &ADoc, const
                 continue;
             // A name that appears twice is the first one, as the table update reads it.
             if (std::any_of(snapshot.Players.begin(), snapshot.Players.end(),
-                            [&](const TPlayer &AOld) { return AOld.Key == name; }))
+                            [&key = name](const TPlayer &AOld) { return AOld.Key == key; }))
                 continue;
             const TJSONValue *displayName = entry.Find("displayname");
             const TJSONValue *hand = entry.Find("hand");

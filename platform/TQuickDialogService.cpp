@@ -6,13 +6,25 @@
 #include <QVariant>
 #include <stdexcept>
 
-TQuickDialogService::TQuickDialogService(QObject *Dialog) : FDialog(Dialog)
+TQuickDialogService::TQuickDialogService(DialogGetter GetDialog) : FGetDialog(std::move(GetDialog))
 {
+}
+
+QObject *TQuickDialogService::Dialog()
+{
+    if (FDialog || !FGetDialog)
+        return FDialog;
+    QObject *dialog = FGetDialog();
+    if (!dialog)
+        throw std::runtime_error("the window has no DialogMessage");
     // The dialog's C++ type is private to Qt; connect by signature.
-    if (!connect(Dialog, SIGNAL(accepted()), this, SLOT(DialogAccepted()))
-        || !connect(Dialog, SIGNAL(rejected()), this, SLOT(DialogRejected()))
-        || !connect(Dialog, SIGNAL(closed()), this, SLOT(ShowNext())))
+    if (!connect(dialog, SIGNAL(accepted()), this, SLOT(DialogAccepted()))
+        || !connect(dialog, SIGNAL(rejected()), this, SLOT(DialogRejected()))
+        || !connect(dialog, SIGNAL(closed()), this, SLOT(ShowNext())))
         throw std::runtime_error("DialogMessage has no accepted()/rejected()/closed() signals");
+    FGetDialog = nullptr;
+    FDialog = dialog;
+    return FDialog;
 }
 
 void TQuickDialogService::MessageDialog(const QString &Text, TMsgDlgType DlgType, TMsgDlgButtons Buttons,
@@ -25,15 +37,18 @@ void TQuickDialogService::MessageDialog(const QString &Text, TMsgDlgType DlgType
 void TQuickDialogService::ShowNext()
 {
     // A dialog still closing would ignore open(); its closed() comes back here.
-    if (FShowing || FRequests.empty() || !FDialog || FDialog->property("visible").toBool())
+    if (FShowing || FRequests.empty())
+        return;
+    QObject *dialog = Dialog();
+    if (!dialog || dialog->property("visible").toBool())
         return;
     FShowing = true;
     const TRequest &request = FRequests.front();
-    FDialog->setProperty("messageText", request.Text);
-    FDialog->setProperty("dialogType", static_cast<int>(request.DlgType));
-    FDialog->setProperty("yesNo", request.Buttons == TMsgDlgButtons::mbYesNo);
-    FDialog->setProperty("defaultButton", static_cast<int>(request.DefaultButton));
-    QMetaObject::invokeMethod(FDialog, "open");
+    dialog->setProperty("messageText", request.Text);
+    dialog->setProperty("dialogType", static_cast<int>(request.DlgType));
+    dialog->setProperty("yesNo", request.Buttons == TMsgDlgButtons::mbYesNo);
+    dialog->setProperty("defaultButton", static_cast<int>(request.DefaultButton));
+    QMetaObject::invokeMethod(dialog, "open");
 }
 
 void TQuickDialogService::DialogAccepted()

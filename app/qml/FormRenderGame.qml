@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import "qrc:/cards/qml"
 
 // The game screen. Every control carries its name as objectName; the C++
@@ -111,8 +110,10 @@ Window {
             Image {
                 anchors.fill: parent
                 source: formRenderGame.picturePath + "background.svg"
-                sourceSize.width: width
-                sourceSize.height: height
+                asynchronous: true
+                sourceSize.width: 396
+                sourceSize.height: 232
+                smooth: true
                 fillMode: Image.Stretch
             }
         }
@@ -245,6 +246,7 @@ Window {
                         anchors.bottom: parent.bottom
                         width: 65
                         source: formRenderGame.picturePath + "server.svg"
+                        asynchronous: true
                         sourceSize.width: 128
                         sourceSize.height: 128
                         fillMode: Image.PreserveAspectFit
@@ -321,6 +323,7 @@ Window {
                     objectName: "ImagePickUp"
                     anchors.fill: parent
                     source: formRenderGame.picturePath + "pickup.svg"
+                    asynchronous: true
                     sourceSize.width: width
                     sourceSize.height: height
                     fillMode: Image.PreserveAspectFit
@@ -329,6 +332,7 @@ Window {
                     objectName: "ImageKill"
                     anchors.fill: parent
                     source: formRenderGame.picturePath + "kill.svg"
+                    asynchronous: true
                     sourceSize.width: width
                     sourceSize.height: height
                     fillMode: Image.PreserveAspectFit
@@ -476,6 +480,7 @@ Window {
                 width: 92
                 height: 90
                 source: formRenderGame.picturePath + "deal.svg"
+                asynchronous: true
                 sourceSize.width: width
                 sourceSize.height: height
                 fillMode: Image.Stretch
@@ -549,6 +554,7 @@ Window {
                         objectName: "ImageBoneYard"
                         anchors.fill: parent
                         source: formRenderGame.picturePath + "boneyard.svg"
+                        asynchronous: true
                         sourceSize.width: width
                         sourceSize.height: height
                         fillMode: Image.PreserveAspectFit
@@ -577,6 +583,7 @@ Window {
                         objectName: "ImageCardDeck"
                         anchors.fill: parent
                         source: formRenderGame.picturePath + "deck.svg"
+                        asynchronous: true
                         sourceSize.width: width
                         sourceSize.height: height
                         fillMode: Image.PreserveAspectFit
@@ -684,26 +691,19 @@ Window {
                 width: 225
                 height: 30
                 color: "black"
+                // The open list of names stands over the Register button.
+                z: comboEditPlayers.popupVisible ? 1 : 0
 
-                ComboBox {
+                NameBox {
                     id: comboEditPlayers
                     objectName: "ComboEditPlayers"
-                    Accessible.name: "Enter Your Name"
                     onAccepted: formRenderGame.form.ButtonRegisterClick(imageRegister)
 
                     FocusRing {
-                        shown: comboEditPlayers.activeFocus || comboEditPlayers.contentItem.activeFocus
+                        shown: comboEditPlayers.contentItem.activeFocus
                     }
                     anchors.fill: parent
-                    editable: true
-                    currentIndex: -1
-                    font.family: formRenderGame.fontFamily
-                    palette.text: "white"
-                    palette.buttonText: "white"
-                    palette.base: "black"
-                    palette.button: "black"
-                    palette.window: "#202020"
-                    palette.windowText: "white"
+                    fontFamily: formRenderGame.fontFamily
                 }
             }
 
@@ -723,6 +723,7 @@ Window {
                 width: 106
                 height: 50
                 source: formRenderGame.picturePath + "register.svg"
+                asynchronous: true
                 sourceSize.width: 404
                 sourceSize.height: 196
                 fillMode: Image.Stretch
@@ -811,17 +812,35 @@ Window {
                     anchors.bottom: parent.bottom
                     clip: true
                     model: formRenderGame.form.PlayerListModel
-                    delegate: PlayerRow {
-                        width: listViewPlayerList.width
-                        fontFamily: formRenderGame.fontFamily
-                        onDeleteRequested: (row) => {
-                            if (formRenderGame.form.ListViewPlayerListDeletingItem(listViewPlayerList, row))
-                                listViewPlayerList.model.Delete(row)
-                            // The keys stay with the list when the row goes.
-                            if (listViewPlayerList.visible)
-                                listViewPlayerList.forceActiveFocus()
-                        }
+                    // The rows are made when the list first shows: the first
+                    // frame waits for no controls library.
+                    property bool shownOnce: false
+                    readonly property string fontFamily: formRenderGame.fontFamily
+                    function rowDeleteRequested(row) {
+                        if (formRenderGame.form.ListViewPlayerListDeletingItem(listViewPlayerList, row))
+                            model.Delete(row)
+                        // The keys stay with the list when the row goes.
+                        if (visible)
+                            forceActiveFocus()
                     }
+                    function rowRevealed(row, item) {
+                        formRenderGame.form.PlayerRowOwnsRevealed(row, item)
+                    }
+                    onVisibleChanged: {
+                        if (!visible || shownOnce)
+                            return
+                        shownOnce = true
+                        // A view without rows to make kept no current row.
+                        if (currentIndex < 0 && count > 0)
+                            currentIndex = 0
+                    }
+                    delegate: playerRowSource.item ? playerRowSource.item.row : null
+                }
+
+                Loader {
+                    id: playerRowSource
+                    active: listViewPlayerList.shownOnce
+                    source: "PlayerRowSource.qml"
                 }
             }
         }
@@ -870,9 +889,16 @@ Window {
             onTriggered: formRenderGame.form.TimerEndTurnClockTimer(timerEndTurnClock)
         }
 
-        MessageBox {
-            objectName: "DialogMessage"
-            fontFamily: formRenderGame.fontFamily
+        // The dialog is made when the first message comes, so that the
+        // first frame waits for no controls library.
+        Loader {
+            objectName: "DialogMessageLoader"
+            active: false
+            source: "MessageBox.qml"
+            onLoaded: {
+                item.objectName = "DialogMessage"
+                item.fontFamily = Qt.binding(() => formRenderGame.fontFamily)
+            }
         }
     }
 }

@@ -3,15 +3,19 @@ import QtQuick.Controls
 
 // A row of the player list: the player's name as plain text. A swipe to the
 // left reveals its Delete, and so does its visible delete control, for the
-// mouse: a player is deleted only by a click on the revealed Delete.
+// mouse: a player is deleted only by a click on the revealed Delete. The
+// list view offers fontFamily, rowDeleteRequested(row) and
+// rowRevealed(row, item).
 SwipeDelegate {
     id: row
 
     required property int index
     required property var model
-    property string fontFamily
+    readonly property string fontFamily: row.ListView.view ? row.ListView.view.fontFamily : ""
 
-    signal deleteRequested(int row)
+    function deleteRequested(index) {
+        row.ListView.view.rowDeleteRequested(index)
+    }
 
     // The keys' way to delete: the first reveals Delete, the second, once
     // Delete stands revealed, confirms; Escape hides a revealed Delete.
@@ -29,6 +33,7 @@ SwipeDelegate {
         return true
     }
 
+    width: row.ListView.view ? row.ListView.view.width : 0
     height: 40
     text: row.model.text
     background: Rectangle { color: row.down ? "#303030" : "transparent" }
@@ -53,6 +58,7 @@ SwipeDelegate {
         anchors.right: parent.right
         color: "#b00020"
 
+        Component.onCompleted: row.ListView.view.rowRevealed(row, this)
         SwipeDelegate.onClicked: row.deleteRequested(row.index)
         Accessible.role: Accessible.Button
         Accessible.name: "Delete " + row.text + " for good"

@@ -4,9 +4,9 @@
 
 #include "app/uVantRenderGame.h"
 #include "log/LoggingUnit.h"
+#include "tests/common/BasicStyle.h"
 #include "tests/common/TWarningRecorder.h"
 
-#include <QQuickStyle>
 #include <QStringList>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -44,15 +44,6 @@ public:
 private:
     QStringList FTexts;
 };
-
-inline void UseBasicStyle()
-{
-    static const bool once = [] {
-        QQuickStyle::setStyle(QStringLiteral("Basic"));
-        return true;
-    }();
-    (void)once;
-}
 
 // The real window, loaded from its resource; no QML warning may appear
 // while a test runs.

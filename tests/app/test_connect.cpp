@@ -334,6 +334,59 @@ TEST_F(ConnectTest, AnnouncementPointsRestAndChannelsAtTheHostAndShowsThePanel)
     EXPECT_TRUE(Form->LayoutRegister->isVisible());
 }
 
+// The names the server knows stand under the name box's arrow: picked with
+// the pointer, stepped through with Up and Down, or picked from the opened
+// list with the keys; Return then registers the name in the box.
+TEST_F(ConnectTest, AKnownNameIsPickedFromTheNameBoxWithThePointerOrTheKeys)
+{
+    ShowForm();
+    Replies["Players"] = {200, R"({"result":[{"player1":{"name":"Ann","id":1},"player2":{"name":"Bob","id":2}}]})"};
+    Replies["RegisterPlayer"] = {200, R"({"result":["3"]})"};
+    Announce(Announcement());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->LayoutRegister->isVisible(); }, 10000));
+    QQuickItem *box = Form->ComboEditPlayers;
+    QQuickItem *list = box->findChild<QQuickItem *>(QStringLiteral("NameBoxList"));
+    ASSERT_NE(list, nullptr);
+    const auto text = [&] { return box->property("editText").toString(); };
+    const auto key = [&](int AKey, Qt::KeyboardModifiers AModifiers = {}) {
+        QTest::keyClick(Form->Window(), Qt::Key(AKey), AModifiers);
+    };
+
+    // The pointer: the arrow opens the list over the Register button; a click
+    // on a name there (Bob's row covers the button) picks it, registers
+    // nothing and leaves the keys in the box.
+    const QPointF arrow = box->mapToScene(QPointF(box->width() - box->height() / 2, box->height() / 2));
+    QTest::mouseClick(Form->Window(), Qt::LeftButton, {}, arrow.toPoint());
+    ASSERT_TRUE(list->isVisible());
+    const QPointF bob = list->mapToScene(QPointF(list->width() / 2, 30 + 15));
+    QTest::mouseClick(Form->Window(), Qt::LeftButton, {}, bob.toPoint());
+    EXPECT_EQ(text(), "Bob");
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_TRUE(Form->LayoutRegister->isVisible());
+    ASSERT_TRUE(box->property("contentItem").value<QQuickItem *>()->hasActiveFocus());
+
+    // The keys: Up and Down step through the names; F4 opens the list, where
+    // Up and Down move the mark and Return picks; Escape closes it unpicked.
+    key(Qt::Key_Up);
+    EXPECT_EQ(text(), "Ann");
+    key(Qt::Key_Down);
+    EXPECT_EQ(text(), "Bob");
+    key(Qt::Key_Down, Qt::AltModifier);
+    EXPECT_TRUE(list->isVisible());
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(text(), "Bob");
+    key(Qt::Key_F4);
+    key(Qt::Key_Up);
+    key(Qt::Key_Return);
+    EXPECT_FALSE(list->isVisible());
+    EXPECT_EQ(text(), "Ann");
+    EXPECT_TRUE(Form->LayoutRegister->isVisible()) << "picking is not registering";
+    key(Qt::Key_Return);
+    EXPECT_EQ(Form->PlayerName(), "Ann");
+    EXPECT_FALSE(Form->LayoutRegister->isVisible());
+}
+
 TEST_F(ConnectTest, AnnouncedPortMovesRestButChannelsStayOnTheirTcpIpPort)
 {
     // A window as it is made: the channels on "211" over "tcp/ip".

@@ -219,7 +219,9 @@ TEST_F(DragTest, ReleaseAwayFromBothRowsEndsTheDragAndAClickOnTheTableOnlyLogs)
 TEST_F(DragTest, TouchDragsLikeTheMouse)
 {
     Table({});
-    QPointingDevice *touchScreen = QTest::createTouchDevice();
+    // Qt keeps the device registered until it is deleted.
+    const std::unique_ptr<QPointingDevice> touchDevice(QTest::createTouchDevice());
+    QPointingDevice *touchScreen = touchDevice.get();
     const QPoint from = HandCard(2);
     const QPoint to = InPlay(ClearOfCards);
     QTest::touchEvent(Form->Window(), touchScreen).press(0, from, Form->Window());

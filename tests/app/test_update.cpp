@@ -354,6 +354,7 @@ TEST_F(UpdateTest, HugeDocumentsDrawOnlyWhatTheScreenHolds)
     std::string hand;
     for (int i = 0; i < 20'000; ++i)
         hand += std::string(i ? "," : "") + R"({"card":)" + std::to_string(i % 60) + "}";
+    // Texts of 100,000 characters: the whole reply stays within its cap of 1 MiB.
     const std::string huge(100'000, 'W');
     std::string players = R"("playerZED":{"displayname":")" + huge + R"(","hand":{"count":")" + huge + R"("}},)";
     for (int i = 0; i < 1'000; ++i) {

@@ -293,7 +293,9 @@ TEST_F(CardRow, PointerInputReachesTheCallbacks)
     EXPECT_EQ(PressesAndReleases(events), (QList<PointerEvent>{{'d', Qt::RightButton, {50, 50}}, {'u', Qt::RightButton, {70, 70}}}));
 
     events.clear();
-    QPointingDevice *screen = QTest::createTouchDevice();
+    // Qt keeps the device registered until it is deleted.
+    const std::unique_ptr<QPointingDevice> touchDevice(QTest::createTouchDevice());
+    QPointingDevice *screen = touchDevice.get();
     QTest::touchEvent(&window, screen).press(0, QPoint(60, 70));
     QTest::touchEvent(&window, screen).move(0, QPoint(200, 100));
     QTest::touchEvent(&window, screen).release(0, QPoint(200, 100));

@@ -138,7 +138,9 @@ protected:
     // One pointer action of a seat whose screen asks for one: the sender
     // opens on an empty table, the defender beats what it can, then ends the
     // turn. Returns whether it acted.
-    bool Act(TSeat &ASeat)
+    // Whether the seat's table stands still, to be acted on; what was tried
+    // on an earlier table is forgotten.
+    static bool Steady(TSeat &ASeat)
     {
         TFormRenderGame &form = *ASeat.Form;
         if (ASeat.TriedOn != form.LastData()) {
@@ -146,7 +148,13 @@ protected:
             ASeat.Tried.clear();
         }
         // While the table turns, its cards are not where they will be.
-        if (form.FloatAnimationRotateCards.Running())
+        return !form.FloatAnimationRotateCards.Running();
+    }
+
+    bool Act(TSeat &ASeat)
+    {
+        TFormRenderGame &form = *ASeat.Form;
+        if (!Steady(ASeat))
             return false;
         const std::vector<TTableCard> table = ASeat.Table();
         const auto hand = ASeat.Hand();
@@ -191,11 +199,7 @@ protected:
     bool ActByKeys(TSeat &ASeat)
     {
         TFormRenderGame &form = *ASeat.Form;
-        if (ASeat.TriedOn != form.LastData()) {
-            ASeat.TriedOn = form.LastData();
-            ASeat.Tried.clear();
-        }
-        if (form.FloatAnimationRotateCards.Running())
+        if (!Steady(ASeat))
             return false;
         const std::vector<TTableCard> table = ASeat.Table();
         const auto hand = ASeat.Hand();

@@ -14,7 +14,13 @@ void PushHub::Start(quint16 APort)
             FClients.append(client);
             FQueries.append(client->requestUrl().query());
             QObject::connect(client, &QWebSocket::textMessageReceived, client, [this, client](const QString &AText) {
-                FMessages.push_back({client, TWireJson::parse(AText.toStdString())});
+                // A client may echo what it was sent in ways the hub cannot
+                // read (a number beyond a double); such a message is kept
+                // by that name rather than ending the program.
+                TWireJson parsed = TWireJson::parse(AText.toStdString(), nullptr, false);
+                if (!parsed.is_object())
+                    parsed = {{"type", "unreadable"}, {"text", AText.toStdString()}};
+                FMessages.push_back({client, std::move(parsed)});
                 const TWireJson &message = FMessages.back().Message;
                 if (message.value("type", "") == "register")
                     client->sendTextMessage(QString::fromStdString(

@@ -34,6 +34,7 @@ public:
     quint16 Port() const { return FPort; }
     int OpenConnections() const;
     const std::vector<Received> &Messages() const { return FMessages; }
+    void ClearMessages() { FMessages.clear(); }
     QStringList RequestQueries() const { return FQueries; }
 
     // Messages of one type, in the order received.

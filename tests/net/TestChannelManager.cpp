@@ -15,7 +15,9 @@
 
 namespace {
 
-// What a callback saw, readable from the test thread.
+// What a callback saw, readable from the test thread. A test declares its
+// logs before its manager: the manager frees the callbacks, which write to
+// their log as they go.
 struct CallLog
 {
     QMutex Mutex;
@@ -112,8 +114,8 @@ protected:
 TEST_F(ChannelManagerTest, RegisterReturnsBeforeTheServerAnswersAndRefusesAHeldName)
 {
     PushHub hub;
-    auto manager = MakeManager(hub.Port());
     CallLog first, duplicate;
+    auto manager = MakeManager(hub.Port());
 
     EXPECT_TRUE(manager->RegisterCallback(QStringLiteral("VantUpdate"), new RecordingCallback("VantUpdate", first)));
     // The hub runs on this thread: nothing can have reached it yet.
@@ -134,8 +136,8 @@ TEST_F(ChannelManagerTest, RegisterReturnsBeforeTheServerAnswersAndRefusesAHeldN
 TEST_F(ChannelManagerTest, BroadcastPushRunsExecuteOnTheManagersThreadAndAnswersWithItsValue)
 {
     PushHub hub;
-    auto manager = MakeManager(hub.Port());
     CallLog log;
+    auto manager = MakeManager(hub.Port());
     manager->RegisterCallback(QStringLiteral("VantUpdate"), new RecordingCallback("VantUpdate", log));
     ASSERT_TRUE(hub.WaitFor("register"));
 
@@ -155,8 +157,8 @@ TEST_F(ChannelManagerTest, BroadcastPushRunsExecuteOnTheManagersThreadAndAnswers
 TEST_F(ChannelManagerTest, PushesReachOnlyTheCallbacksTheyAreMeantFor)
 {
     PushHub hub;
-    auto manager = MakeManager(hub.Port());
     CallLog a, b;
+    auto manager = MakeManager(hub.Port());
     manager->RegisterCallback(QStringLiteral("VantUpdate"), new RecordingCallback("A", a));
     manager->RegisterCallback(QStringLiteral(""), new RecordingCallback("B", b)); // the manager's channel
     ASSERT_TRUE(hub.WaitFor("register", [](const TWireJson &m) { return m["callback"] == "B"; }));
@@ -177,8 +179,8 @@ TEST_F(ChannelManagerTest, PushesReachOnlyTheCallbacksTheyAreMeantFor)
 TEST_F(ChannelManagerTest, AFailingCallbackIsAnsweredWithNullAndTheManagerCarriesOn)
 {
     PushHub hub;
-    auto manager = MakeManager(hub.Port());
     CallLog log;
+    auto manager = MakeManager(hub.Port());
     manager->RegisterCallback(QStringLiteral("VantUpdate"), new RecordingCallback("VantUpdate", log, true));
     ASSERT_TRUE(hub.WaitFor("register"));
 
@@ -214,8 +216,8 @@ private:
 TEST_F(ChannelManagerTest, UnregisteringDuringExecuteFreesTheCallbackOnlyAfterItReturns)
 {
     PushHub hub;
-    auto manager = MakeManager(hub.Port());
     CallLog log;
+    auto manager = MakeManager(hub.Port());
     QSemaphore entered, release;
     manager->RegisterCallback(QStringLiteral("VantUpdate"), new BlockingCallback(log, entered, release));
     ASSERT_TRUE(hub.WaitFor("register"));
@@ -234,8 +236,8 @@ TEST_F(ChannelManagerTest, UnregisteringDuringExecuteFreesTheCallbackOnlyAfterIt
 TEST_F(ChannelManagerTest, UnregisteringTheLastCallbackClosesTheTunnel)
 {
     PushHub hub;
-    auto manager = MakeManager(hub.Port());
     CallLog a, b;
+    auto manager = MakeManager(hub.Port());
     manager->RegisterCallback(QStringLiteral("VantUpdate"), new RecordingCallback("A", a));
     manager->RegisterCallback(QStringLiteral("VantUpdate"), new RecordingCallback("B", b));
     ASSERT_TRUE(hub.WaitFor("register", [](const TWireJson &m) { return m["callback"] == "B"; }));
@@ -257,8 +259,8 @@ TEST_F(ChannelManagerTest, UnregisteringTheLastCallbackClosesTheTunnel)
 TEST_F(ChannelManagerTest, ANewHostTakesEffectAtTheNextConnection)
 {
     PushHub first, second;
-    auto manager = MakeManager(first.Port());
     CallLog log1, log2;
+    auto manager = MakeManager(first.Port());
     manager->RegisterCallback(QStringLiteral("VantUpdate"), new RecordingCallback("VantUpdate", log1));
     ASSERT_TRUE(first.WaitFor("register"));
 
@@ -278,8 +280,8 @@ TEST_F(ChannelManagerTest, AServerRestartRaisesTheErrorThenReconnectsAndRegister
 {
     auto hub = std::make_unique<PushHub>();
     const quint16 port = hub->Port();
-    auto manager = MakeManager(port);
     CallLog log;
+    auto manager = MakeManager(port);
     manager->RegisterCallback(QStringLiteral("VantUpdate"), new RecordingCallback("VantUpdate", log));
     ASSERT_TRUE(hub->WaitFor("register"));
     EXPECT_TRUE(manager->StateError().isEmpty());
@@ -299,8 +301,8 @@ TEST_F(ChannelManagerTest, AServerRestartRaisesTheErrorThenReconnectsAndRegister
 TEST_F(ChannelManagerTest, AHostilePushIsStillAnsweredAndTheChannelGoesOn)
 {
     PushHub hub;
-    auto manager = MakeManager(hub.Port());
     CallLog log;
+    auto manager = MakeManager(hub.Port());
     manager->RegisterCallback(QStringLiteral("VantUpdate"), new RecordingCallback("VantUpdate", log));
     ASSERT_TRUE(hub.WaitFor("register"));
 
@@ -319,8 +321,8 @@ TEST_F(ChannelManagerTest, AHostilePushIsStillAnsweredAndTheChannelGoesOn)
 TEST_F(ChannelManagerTest, AServerErrorMessageRaisesTheEventAndKeepsTheTunnel)
 {
     PushHub hub;
-    auto manager = MakeManager(hub.Port());
     CallLog log;
+    auto manager = MakeManager(hub.Port());
     manager->RegisterCallback(QStringLiteral("VantUpdate"), new RecordingCallback("VantUpdate", log));
     ASSERT_TRUE(hub.WaitFor("register"));
 
@@ -335,10 +337,10 @@ TEST_F(ChannelManagerTest, AServerErrorMessageRaisesTheEventAndKeepsTheTunnel)
 TEST_F(ChannelManagerTest, AChannelBackAfterAnErrorIsAnnouncedOnceItsCallbackIsHeldAgain)
 {
     PushHub hub;
-    auto manager = MakeManager(hub.Port());
     std::atomic<int> restored{0};
-    manager->SetOnServerConnectionRestored([&restored](QObject *) { ++restored; });
     CallLog log;
+    auto manager = MakeManager(hub.Port());
+    manager->SetOnServerConnectionRestored([&restored](QObject *) { ++restored; });
     manager->RegisterCallback(QStringLiteral("VantUpdate"), new RecordingCallback("VantUpdate", log));
     ASSERT_TRUE(hub.WaitFor("register"));
     EXPECT_EQ(restored, 0) << "a first connection restores nothing";
@@ -359,8 +361,8 @@ TEST_F(ChannelManagerTest, WithNoServerItRaisesTheErrorAndRetriesWithBackOff)
         ASSERT_TRUE(probe.listen(QHostAddress::LocalHost));
         port = probe.serverPort();
     }
-    auto manager = MakeManager(port);
     CallLog log;
+    auto manager = MakeManager(port);
     // Accepted before any attempt can have been answered.
     EXPECT_TRUE(manager->RegisterCallback(QStringLiteral("VantUpdate"), new RecordingCallback("VantUpdate", log)));
 
