@@ -26,6 +26,9 @@ int main(int argc, char **argv)
     }
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("vant-client"));
+    // The desktop finds the menu entry and its icon by this name (Wayland's
+    // app id); on X11 by the window class, the application name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.vantclient.VantClient"));
     QQuickStyle::setStyle(QStringLiteral("Basic"));
 
     // Without options the client finds its server by broadcast; a network

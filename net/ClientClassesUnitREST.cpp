@@ -5,7 +5,7 @@
 #include <type_traits>
 #include <vector>
 
-struct TServerMethod
+struct TProxyMethod
 {
     const char *Text;
     std::vector<TDSRestParameterMetaData> Inputs;
@@ -39,25 +39,25 @@ TDSRestParameterMetaData IntegerInput(const char *AName)
             QStringLiteral("Integer")};
 }
 
-const TServerMethod PlayersMethod{"TServerMethods1.Players", {}};
-const TServerMethod RegisterPlayerMethod{"TServerMethods1.RegisterPlayer", {TextInput("AName"), TextInput("AClientID")}};
-const TServerMethod DeletePlayerMethod{"TServerMethods1.DeletePlayer", {TextInput("AName")}};
-const TServerMethod KillCardMethod{"TServerMethods1.KillCard",
+const TProxyMethod PlayersMethod{"TServerMethods1.Players", {}};
+const TProxyMethod RegisterPlayerMethod{"TServerMethods1.RegisterPlayer", {TextInput("AName"), TextInput("AClientID")}};
+const TProxyMethod DeletePlayerMethod{"TServerMethods1.DeletePlayer", {TextInput("AName")}};
+const TProxyMethod KillCardMethod{"TServerMethods1.KillCard",
                              {IntegerInput("APlayerID"), IntegerInput("ACard"), IntegerInput("ATarget")}};
-const TServerMethod PlayCardMethod{"TServerMethods1.PlayCard", {IntegerInput("APlayerID"), IntegerInput("ACard")}};
-const TServerMethod EndTurnMethod{"TServerMethods1.EndTurn", {IntegerInput("APlayerID")}};
-const TServerMethod NewGameMethod{"TServerMethods1.NewGame", {}};
-const TServerMethod PlayerUpdateMethod{"TServerMethods1.PlayerUpdate", {TextInput("AName")}};
-const TServerMethod PlayerSetClientIDMethod{"TServerMethods1.PlayerSetClientID",
+const TProxyMethod PlayCardMethod{"TServerMethods1.PlayCard", {IntegerInput("APlayerID"), IntegerInput("ACard")}};
+const TProxyMethod EndTurnMethod{"TServerMethods1.EndTurn", {IntegerInput("APlayerID")}};
+const TProxyMethod NewGameMethod{"TServerMethods1.NewGame", {}};
+const TProxyMethod PlayerUpdateMethod{"TServerMethods1.PlayerUpdate", {TextInput("AName")}};
+const TProxyMethod PlayerSetClientIDMethod{"TServerMethods1.PlayerSetClientID",
                                       {TextInput("AName"), TextInput("AClientID")}};
-const TServerMethod DealMethod{"TServerMethods1.Deal", {}};
+const TProxyMethod DealMethod{"TServerMethods1.Deal", {}};
 const char *const StateChangeText = "TServerMethods1.StateChange";
 
 } // namespace
 
 TServerMethods1Client::~TServerMethods1Client() = default;
 
-TDSRestCommand &TServerMethods1Client::PreparedCommand(TCommandPtr &ACommand, const TServerMethod &AMethod,
+TDSRestCommand &TServerMethods1Client::PreparedCommand(TCommandPtr &ACommand, const TProxyMethod &AMethod,
                                                        bool ACache, std::initializer_list<TInput> AInputs)
 {
     if (!ACommand) {
@@ -81,7 +81,7 @@ TDSRestCommand &TServerMethods1Client::PreparedCommand(TCommandPtr &ACommand, co
     return *ACommand;
 }
 
-TJSONValuePtr TServerMethods1Client::Call(TCommandPtr &ACommand, const TServerMethod &AMethod,
+TJSONValuePtr TServerMethods1Client::Call(TCommandPtr &ACommand, const TProxyMethod &AMethod,
                                           std::initializer_list<TInput> AInputs, const QString &ARequestFilter)
 {
     TDSRestCommand &command = PreparedCommand(ACommand, AMethod, false, AInputs);
@@ -89,7 +89,7 @@ TJSONValuePtr TServerMethods1Client::Call(TCommandPtr &ACommand, const TServerMe
     return command.GetJSONValue(static_cast<int>(AInputs.size()), InstanceOwner());
 }
 
-IDSRestCachedJSONValuePtr TServerMethods1Client::CallCache(TCommandPtr &ACommand, const TServerMethod &AMethod,
+IDSRestCachedJSONValuePtr TServerMethods1Client::CallCache(TCommandPtr &ACommand, const TProxyMethod &AMethod,
                                                            std::initializer_list<TInput> AInputs,
                                                            const QString &ARequestFilter)
 {

@@ -22,7 +22,7 @@
 #include <variant>
 
 // A method's command text and declarations (defined with the proxy).
-struct TServerMethod;
+struct TProxyMethod;
 
 using IDSRestCachedJSONValuePtr = std::shared_ptr<IDSRestCachedJSONValue>;
 
@@ -64,11 +64,11 @@ private:
     using TInput = std::variant<QString, std::int32_t>;
     using TCommandPtr = std::unique_ptr<TDSRestCommand>;
 
-    TDSRestCommand &PreparedCommand(TCommandPtr &ACommand, const TServerMethod &AMethod, bool ACache,
+    TDSRestCommand &PreparedCommand(TCommandPtr &ACommand, const TProxyMethod &AMethod, bool ACache,
                                     std::initializer_list<TInput> AInputs);
-    TJSONValuePtr Call(TCommandPtr &ACommand, const TServerMethod &AMethod, std::initializer_list<TInput> AInputs,
+    TJSONValuePtr Call(TCommandPtr &ACommand, const TProxyMethod &AMethod, std::initializer_list<TInput> AInputs,
                        const QString &ARequestFilter);
-    IDSRestCachedJSONValuePtr CallCache(TCommandPtr &ACommand, const TServerMethod &AMethod,
+    IDSRestCachedJSONValuePtr CallCache(TCommandPtr &ACommand, const TProxyMethod &AMethod,
                                         std::initializer_list<TInput> AInputs, const QString &ARequestFilter);
 
     TCommandPtr FPlayersCommand;

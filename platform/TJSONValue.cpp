@@ -77,8 +77,10 @@ public:
     bool parse_error(std::size_t, const std::string &, const nlohmann::detail::exception &AError)
     {
         std::string message = AError.what();
-        if (message.size() > MessageLength)
-            message = message.substr(0, MessageLength) + "...";
+        if (message.size() > MessageLength) {
+            message.resize(MessageLength);
+            message += "...";
+        }
         return Fail(message);
     }
 

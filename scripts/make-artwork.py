@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes every picture of the client as SVG into res/.
+"""Writes every picture of the client as SVG into res/, and its icon into packaging/.
 
 All artwork is drawn here from plain shapes, so it can be regenerated and
 reviewed as code. The output stays within what QtSvg renders (SVG Tiny 1.2):
@@ -7,7 +7,7 @@ shapes, paths, gradients, transforms and <text>; no filters, masks, clip paths
 or CSS classes.
 
   python3 scripts/make-artwork.py          writes the files
-  python3 scripts/make-artwork.py --check  fails if res/ differs from the drawing
+  python3 scripts/make-artwork.py --check  fails if a file differs from the drawing
 """
 
 import math
@@ -16,7 +16,8 @@ import random
 import sys
 from xml.sax.saxutils import escape
 
-RES = pathlib.Path(__file__).resolve().parent.parent / "res"
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+ICON = "packaging/icons/hicolor/scalable/apps/org.vantclient.VantClient.svg"
 FONT = "DejaVu Sans"
 
 # Suit colours: distinct for colour-blind players and dark enough for white.
@@ -526,20 +527,37 @@ def register():
     return svg(w, h, layers, defs)
 
 
+def icon():
+    """The program's icon in the desktop's menu: an ace over a card back on the
+    felt, in shapes big enough to read at 16 pixels."""
+    w = h = 128
+    defs = BACK_GRADIENT + (
+        '<linearGradient id="felt" x1="0" y1="0" x2="0" y2="1">'
+        '<stop offset="0" stop-color="#2F8F4E"/><stop offset="1" stop-color="#14502A"/>'
+        '</linearGradient>')
+    body = (f'<rect x="4" y="4" width="{w - 8}" height="{h - 8}" rx="22" fill="url(#felt)" '
+            'stroke="#0E3A1E" stroke-width="2"/>\n'
+            + placed_back(56, 78, 48, 62, -14)
+            + '<g transform="translate(80,66) rotate(12) scale(0.86) translate(-35,-48.5)">'
+            + card_blank() + corner_index("h", 1) + pip("h", 35, 48.5, 40) + "</g>\n")
+    return svg(w, h, body, defs)
+
+
 def artwork():
-    """Every generated file: relative path under res/ -> contents."""
+    """Every generated file: path from the top of the repository -> contents."""
     files = {}
     for suit in SUITS:
         for rank in range(1, 14):
-            files[f"cards/{suit}{rank:02d}.svg"] = card(suit, rank)
+            files[f"res/cards/{suit}{rank:02d}.svg"] = card(suit, rank)
     assert len(AVATAR_SYMBOLS) == len(AVATAR_NAMES)
     for i, (colour, symbol) in enumerate(AVATAR_SYMBOLS):
-        files[f"avatars/avatar{i:02d}.svg"] = avatar(colour, symbol)
-    files["avatars/names.txt"] = "".join(name + "\n" for name in AVATAR_NAMES)
+        files[f"res/avatars/avatar{i:02d}.svg"] = avatar(colour, symbol)
+    files["res/avatars/names.txt"] = "".join(name + "\n" for name in AVATAR_NAMES)
     pictures = {"background": background, "deck": deck, "boneyard": boneyard, "server": server,
                 "pickup": pickup, "kill": kill, "deal": deal, "register": register}
     for name, draw in pictures.items():
-        files[f"pictures/{name}.svg"] = draw()
+        files[f"res/pictures/{name}.svg"] = draw()
+    files[ICON] = icon()
     return files
 
 
@@ -547,16 +565,16 @@ def main(argv):
     files = artwork()
     if argv[1:] == ["--check"]:
         stale = [rel for rel, content in files.items()
-                 if not (RES / rel).is_file()
-                 or (RES / rel).read_text(encoding="utf-8") != content]
+                 if not (ROOT / rel).is_file()
+                 or (ROOT / rel).read_text(encoding="utf-8") != content]
         for rel in stale:
-            print(f"res/{rel} differs from what scripts/make-artwork.py draws", file=sys.stderr)
+            print(f"{rel} differs from what scripts/make-artwork.py draws", file=sys.stderr)
         return 1 if stale else 0
     if argv[1:]:
         print("usage: make-artwork.py [--check]", file=sys.stderr)
         return 2
     for rel, content in files.items():
-        path = RES / rel
+        path = ROOT / rel
         path.parent.mkdir(parents=True, exist_ok=True)
         path.write_text(content, encoding="utf-8")
     return 0

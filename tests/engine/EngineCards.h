@@ -13,6 +13,9 @@ constexpr int D(int rank) { return 1 * 13 + rank - 2; }
 constexpr int H(int rank) { return 2 * 13 + rank - 2; }
 constexpr int S(int rank) { return 3 * 13 + rank - 2; }
 
+// The seats of the rule tables' players, in the order they registered.
+enum Seat { Ann, Bob, Cid, Dan };
+
 // How often each of the 52 cards sits in the deck, a hand, the table or the
 // discard pile; a sound game has every count at exactly 1.
 inline std::array<int, 52> CardPlaces(const TVantGame &game)

@@ -7,8 +7,6 @@
 
 namespace {
 
-enum Seat { Ann, Bob, Cid };
-
 struct TEndCase
 {
     const char *name;

@@ -9,8 +9,6 @@
 
 namespace {
 
-enum Seat { Ann, Bob, Cid, Dan };
-
 using Kind = TGameMove::Kind;
 
 struct TMoveCase

@@ -128,7 +128,9 @@ TEST(JSONValueTest, NestingAndSizeAreBoundedWhileParsing)
     const vantjson::TCutValue cut =
         vantjson::ParseCut(R"({"type":"push","value":)" + Nested(200'000) + R"(,"id":3})");
     EXPECT_TRUE(cut.Cut);
-    const std::string kept = std::string(vantjson::MaxDepth - 1, '[') + "null" + std::string(vantjson::MaxDepth - 1, ']');
+    std::string kept(vantjson::MaxDepth - 1, '[');
+    kept += "null";
+    kept.append(vantjson::MaxDepth - 1, ']');
     EXPECT_EQ(cut.Value.Dump(), R"({"type":"push","value":)" + kept + R"(,"id":3})")
         << "levels up to the limit stay, the value beyond it reads as null";
     EXPECT_FALSE(vantjson::ParseCut(Nested(10)).Cut);

@@ -20,7 +20,6 @@
 
 namespace {
 
-const QByteArray Base = "/datasnap/rest/TServerMethods1/";
 constexpr std::uint32_t GameSeed = 9;
 constexpr int Kills = 55;
 

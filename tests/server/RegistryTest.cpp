@@ -3,15 +3,13 @@
 #include "server/engine/TVantGame.h"
 #include "server/host/TAddressKey.h"
 #include "server/host/TPlayerRegistry.h"
+#include "tests/server/ServerTestSupport.h"
 
 #include <QHostAddress>
 #include <QSet>
 #include <gtest/gtest.h>
 
 namespace {
-
-const QString Here = QStringLiteral("192.168.1.20");
-const QString There = QStringLiteral("192.168.1.21");
 
 class Registry : public ::testing::Test
 {

@@ -4,16 +4,13 @@
 #include "server/host/TPlayerRegistry.h"
 #include "server/host/TRestFace.h"
 #include "server/host/TServerMethods1.h"
+#include "tests/server/ServerTestSupport.h"
 
 #include <QSet>
 #include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
-
-const QString Here = QStringLiteral("192.168.1.20");
-const QString There = QStringLiteral("192.168.1.21");
-const QByteArray Base = "/datasnap/rest/TServerMethods1/";
 
 bool IsPureAscii(const QByteArray &bytes)
 {

@@ -18,8 +18,6 @@
 
 namespace {
 
-const QByteArray Base = "/datasnap/rest/TServerMethods1/";
-
 class ServerSockets : public ::testing::Test
 {
 protected:

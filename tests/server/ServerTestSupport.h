@@ -8,10 +8,17 @@
 #include <QByteArray>
 #include <QList>
 #include <QObject>
+#include <QString>
 #include <QHostAddress>
 #include <QTcpSocket>
 #include <QWebSocket>
 #include <functional>
+
+// The path under which the REST methods are served.
+inline const QByteArray Base = "/datasnap/rest/TServerMethods1/";
+// Two players' addresses as the registry keeps them (never dialled).
+inline const QString Here = QStringLiteral("192.168.1.20");
+inline const QString There = QStringLiteral("192.168.1.21");
 
 // A whole server for a test: every port 0 (free ones), computer players
 // moving at once, seed 11, state kept in memory unless a path is given.

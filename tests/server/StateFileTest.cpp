@@ -15,8 +15,6 @@
 
 namespace {
 
-const QByteArray Base = "/datasnap/rest/TServerMethods1/";
-
 TServerOptions StateOptions(const QString &path, int bots = 0)
 {
     return TestOptions(bots, path);
