@@ -9,6 +9,7 @@
 
 #include <QStringList>
 #include <QTest>
+#include <QUdpSocket>
 #include <gtest/gtest.h>
 #include <memory>
 #include <ostream>
@@ -45,8 +46,22 @@ private:
     QStringList FTexts;
 };
 
-// The real window, loaded from its resource; no QML warning may appear
-// while a test runs.
+// A discovery port that no server answers on: the socket holds it and reads
+// nothing. A shown window broadcasts "Hello" at once, and on the game's own
+// port a server that another test runs in the same namespace would answer
+// and take the window over.
+class TSilentDiscovery
+{
+public:
+    TSilentDiscovery() { FSocket.bind(QHostAddress::AnyIPv4, 0); }
+    void Quiet(TFormRenderGame &AForm) const { AForm.DiscoveryPort = FSocket.localPort(); }
+
+private:
+    QUdpSocket FSocket;
+};
+
+// The real window, loaded from its resource, its discovery silent; no QML
+// warning may appear while a test runs.
 class FormTest : public ::testing::Test
 {
 protected:
@@ -54,6 +69,7 @@ protected:
     {
         UseBasicStyle();
         Form = std::make_unique<TFormRenderGame>();
+        Silence.Quiet(*Form);
     }
     void TearDown() override
     {
@@ -76,5 +92,6 @@ protected:
 
     TWarningRecorder Warnings;
     TLogCapture Log;
+    TSilentDiscovery Silence;
     std::unique_ptr<TFormRenderGame> Form;
 };

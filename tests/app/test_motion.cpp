@@ -141,7 +141,9 @@ protected:
 
     QPointF FrameCentre(const char *AName) const
     {
-        return Centre(Form->PlayerLayout()->FindPlayer(QString::fromLatin1(AName)));
+        const TFramePlayer *frame = Form->PlayerLayout()->FindPlayer(QString::fromLatin1(AName));
+        EXPECT_NE(frame, nullptr) << AName << " has a frame";
+        return frame ? Centre(frame) : QPointF();
     }
 
     TStubRestServer Stub;
@@ -152,6 +154,7 @@ protected:
 TEST_F(MotionTest, MotionOffChangesTheTableInPlaceAndMotionOnEndsOnTheSameScreen)
 {
     TFormRenderGame still;
+    Silence.Quiet(still);
     Connect(still);
     still.TableMotion()->SetEnabled(false);
     still.Show();
