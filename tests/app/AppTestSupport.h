@@ -12,6 +12,7 @@
 #include <QUdpSocket>
 #include <gtest/gtest.h>
 #include <memory>
+#include <mutex>
 #include <ostream>
 
 // Readable failure messages for Qt texts.
@@ -27,22 +28,35 @@ inline void PrintTo(const QStringList &ATexts, std::ostream *AOut)
 QT_END_NAMESPACE
 
 // The texts the logger sends (after the player-name prefix and ':').
+// The push channels log on their own threads, so the list has a lock.
 class TLogCapture
 {
 public:
     TLogCapture()
     {
         TLogging::ResetForTests();
-        TLogging::SetDebugSink([this](const QString &text) { FTexts.append(text.section(u':', 1)); });
+        TLogging::SetDebugSink([this](const QString &text) {
+            const std::lock_guard lock(FMutex);
+            FTexts.append(text.section(u':', 1));
+        });
     }
     ~TLogCapture() { TLogging::ResetForTests(); }
     TLogCapture(const TLogCapture &) = delete;
     TLogCapture &operator=(const TLogCapture &) = delete;
 
-    const QStringList &Texts() const { return FTexts; }
-    void Clear() { FTexts.clear(); }
+    QStringList Texts() const
+    {
+        const std::lock_guard lock(FMutex);
+        return FTexts;
+    }
+    void Clear()
+    {
+        const std::lock_guard lock(FMutex);
+        FTexts.clear();
+    }
 
 private:
+    mutable std::mutex FMutex;
     QStringList FTexts;
 };
 
