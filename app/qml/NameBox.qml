@@ -138,6 +138,7 @@ Item {
 
         ListView {
             id: names
+            objectName: "NameBoxNames"
             anchors.fill: parent
             anchors.margins: 1
             clip: true

@@ -11,6 +11,7 @@
 #include <QTest>
 #include <QUdpSocket>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <memory>
 #include <mutex>
 #include <ostream>
@@ -48,6 +49,12 @@ public:
     {
         const std::lock_guard lock(FMutex);
         return FTexts;
+    }
+    // How many lines start with APrefix.
+    qsizetype StartingWith(const QString &APrefix) const
+    {
+        const std::lock_guard lock(FMutex);
+        return std::count_if(FTexts.begin(), FTexts.end(), [&](const QString &t) { return t.startsWith(APrefix); });
     }
     void Clear()
     {

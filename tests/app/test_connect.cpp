@@ -358,8 +358,16 @@ TEST_F(ConnectTest, AKnownNameIsPickedFromTheNameBoxWithThePointerOrTheKeys)
     const QPointF arrow = box->mapToScene(QPointF(box->width() - box->height() / 2, box->height() / 2));
     QTest::mouseClick(Form->Window(), Qt::LeftButton, {}, arrow.toPoint());
     ASSERT_TRUE(list->isVisible());
-    const QPointF bob = list->mapToScene(QPointF(list->width() / 2, 30 + 15));
-    QTest::mouseClick(Form->Window(), Qt::LeftButton, {}, bob.toPoint());
+    // The rows are made when the list is next polished, before it is drawn.
+    QQuickItem *names = list->findChild<QQuickItem *>(QStringLiteral("NameBoxNames"));
+    ASSERT_NE(names, nullptr);
+    QQuickItem *bobRow = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QMetaObject::invokeMethod(names, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, bobRow), Q_ARG(int, 1));
+        return bobRow != nullptr;
+    }, 10000));
+    QTest::mouseClick(Form->Window(), Qt::LeftButton, {},
+                      bobRow->mapToScene(QPointF(bobRow->width() / 2, bobRow->height() / 2)).toPoint());
     EXPECT_EQ(text(), "Bob");
     EXPECT_FALSE(list->isVisible());
     EXPECT_TRUE(Form->LayoutRegister->isVisible());

@@ -190,10 +190,7 @@ TEST_F(DragTest, FailingServerCallLogsOnceSkipsTheRestAndStillEndsTheDrag)
     Script("KillCard", {ServerError()});
     Drag(HandCard(1), InPlay(AcrossTwoCards));
     EXPECT_EQ(Calls(), std::vector<std::string>{"KillCard/7/1/13"});
-    EXPECT_EQ(std::count_if(Log.Texts().begin(), Log.Texts().end(),
-                            [](const QString &t) { return t.startsWith("LayoutInPlayMouseUp Exception "); }),
-              1)
-        << Log.Texts().join(u'\n').toStdString();
+    EXPECT_EQ(Log.StartingWith("LayoutInPlayMouseUp Exception "), 1) << Log.Texts().join(u'\n').toStdString();
     EXPECT_FALSE(Logged("Inplay mouse up turning off drag card"));
     EXPECT_TRUE(Dialogs->Calls.empty());
     EXPECT_TRUE(DragEnded());

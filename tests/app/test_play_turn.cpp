@@ -106,9 +106,7 @@ TEST_F(TurnTest, FailingEndTurnIsLoggedAndShowsNothing)
     Script("EndTurn", {ServerError()});
     Form->ButtonEndTurn2Click(Form->ButtonEndTurn);
     EXPECT_TRUE(Dialogs->Calls.empty());
-    EXPECT_TRUE(std::any_of(Log.Texts().begin(), Log.Texts().end(),
-                            [](const QString &t) { return t.startsWith("Form Vant Server "); }))
-        << Log.Texts().join(u'\n').toStdString();
+    EXPECT_GT(Log.StartingWith("Form Vant Server "), 0) << Log.Texts().join(u'\n').toStdString();
 }
 
 TEST_F(TurnTest, MessagesAndStatusLayerSwapAndTheSwatchFadesTheStatus)

@@ -110,10 +110,7 @@ TEST_F(ConnectE2eTest, ServerRestartCostsTheClientNothingButAFewSeconds)
 
     Server.Kill();
     const QString channelError = QStringLiteral("Vant Client DS Callback Channel Error ");
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return std::any_of(Log.Texts().begin(), Log.Texts().end(),
-                                 [&](const QString &t) { return t.startsWith(channelError); }); },
-        10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Log.StartingWith(channelError) > 0; }, 10000));
     EXPECT_TRUE(QTest::qWaitFor([&] { return Light(*Form) == Red; }, 10000)) << "the light is red while down";
 
     // The tunnels come back by themselves: the light turns green again and the
@@ -154,8 +151,7 @@ TEST_F(ConnectE2eTest, ANameTypedWithANoBreakSpaceSeesItsHand)
     ASSERT_TRUE(Bob.Server().Deal());
     ASSERT_TRUE(QTest::qWaitFor([&] { return Form->CardLayout()->childItems().size() == 6; }, 10000))
         << Joined(Log.Texts());
-    EXPECT_FALSE(std::any_of(Log.Texts().begin(), Log.Texts().end(),
-                             [](const QString &t) { return t.startsWith("Vant client update reregistering"); }));
+    EXPECT_EQ(Log.StartingWith("Vant client update reregistering"), 0);
 }
 
 TEST(RestartE2eTest, AKilledServerWithAStateFileBringsBothTablesBackWithoutATypedName)
