@@ -135,7 +135,7 @@ QString DefaultStatePath()
     const QString service = qEnvironmentVariable("STATE_DIRECTORY").section(QLatin1Char(':'), 0, 0);
     if (!service.isEmpty())
         return service + file;
-    // The base directory specification ignores relative values.
+    // XDG_STATE_HOME counts only as an absolute path; a relative one is ignored.
     const QString xdg = qEnvironmentVariable("XDG_STATE_HOME");
     if (xdg.startsWith(QLatin1Char('/')))
         return xdg + QStringLiteral("/vant-server") + file;
