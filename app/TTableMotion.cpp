@@ -112,16 +112,13 @@ QPointF TTableMotion::Drawn(const TCard *ACard) const
 
 void TTableMotion::BeforeUpdate()
 {
-    FDrawnItems.clear();
     FDrawnCards.fill(std::nullopt);
     if (!FEnabled)
         return;
-    for (const TCard *card : RowCards()) {
-        const QPointF drawn = Drawn(card);
-        FDrawnItems[card] = drawn;
+    for (const TCard *card : RowCards())
         if (IsCardIndex(card->CardIndex()))
-            FDrawnCards[static_cast<std::size_t>(card->CardIndex())] = TDrawn{drawn, card->height() * SceneScale(card)};
-    }
+            FDrawnCards[static_cast<std::size_t>(card->CardIndex())] =
+                TDrawn{Drawn(card), card->height() * SceneScale(card)};
 }
 
 void TTableMotion::AfterUpdate(const TJSONValue &ADoc, const QString &ALocalName)
@@ -306,17 +303,19 @@ void TTableMotion::Slide(const std::vector<TCard *> &AMoved)
     for (TCard *card : RowCards()) {
         if (std::find(AMoved.begin(), AMoved.end(), card) != AMoved.end())
             continue;
-        const auto drawn = FDrawnItems.find(card);
-        if (drawn == FDrawnItems.end())
+        if (!IsCardIndex(card->CardIndex()))
+            continue;
+        const std::optional<TDrawn> &drawn = FDrawnCards[static_cast<std::size_t>(card->CardIndex())];
+        if (!drawn)
             continue;
         const QPointF place = FLayer->mapFromScene(SceneCentre(card));
         // Where it is heading: its picture's place while it flies, else where it was.
         const QQuickItem *picture = FlightTo(card);
         const QPointF heading = picture ? picture->position() + QPointF(picture->width() / 2, picture->height() / 2)
-                                        : FLayer->mapFromScene(drawn->second);
+                                        : FLayer->mapFromScene(drawn->Centre);
         if (QLineF(place, heading).length() < 0.5)
             continue;
-        FlyTo(*card, TSource{drawn->second, 0}, 0);
+        FlyTo(*card, TSource{drawn->Centre, 0}, 0);
     }
 }
 

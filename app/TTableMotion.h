@@ -21,7 +21,6 @@
 #include <QPointF>
 #include <QPointer>
 #include <array>
-#include <map>
 #include <optional>
 #include <vector>
 
@@ -108,9 +107,8 @@ private:
     bool FEnabled = true;
     std::optional<TTableSnapshot> FPrevious;
     std::vector<TFlight> FFlights;
-    // Where each card of the rows was drawn before the update: by item, and
-    // by card index (with its drawn height).
-    std::map<const TCard *, QPointF> FDrawnItems;
+    // Where each card of the rows was drawn before the update, by card
+    // index, with its drawn height.
     struct TDrawn
     {
         QPointF Centre;
