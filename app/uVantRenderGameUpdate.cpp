@@ -124,7 +124,7 @@ void TFormRenderGame::Update(const TJSONValue & /*AValue*/)
     // the turn text does not tell: it says "Your turn" for the sender and the
     // defender alike, also while the table waits for the other one.
     RequiredControl(RectangleYourTurn, "RectangleYourTurn")
-        .setVisible(QLocale().toUpper(FPlayerLayout1->WaitingPlayer()) == name);
+        .setVisible(FPlayerLayout1->Waits(FPlayerName));
     if (const TJSONValue *hand = ArrayAt(*doc, QStringLiteral("player%1.hand.cards").arg(name)))
         UpdateHand(*hand, leftOut);
     if (const TJSONValue *inPlay = ArrayAt(*doc, QStringLiteral("inplay.cards")))

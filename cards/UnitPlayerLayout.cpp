@@ -75,7 +75,7 @@ void TPlayerLayout::UpdatePlayer(const QString &AName, const QString &ANumCards)
         // Avatars go by arrival: the picture is the number of frames now.
         frame->SetImage(arrival);
         frame->setSize(QSizeF(100, 100));
-        frame->SetWaiting(!FWaitingPlayer.isEmpty() && SameName(AName, FWaitingPlayer));
+        frame->SetWaiting(Waits(AName));
         frame->setParentItem(this);
     }
     frame->setVisible(true);
@@ -99,7 +99,12 @@ void TPlayerLayout::SetWaitingPlayer(const QString &AName)
 {
     FWaitingPlayer = AName;
     for (TFramePlayer *frame : Frames())
-        frame->SetWaiting(!AName.isEmpty() && SameName(frame->PlayerName(), AName));
+        frame->SetWaiting(Waits(frame->PlayerName()));
+}
+
+bool TPlayerLayout::Waits(const QString &AName) const
+{
+    return !FWaitingPlayer.isEmpty() && SameName(AName, FWaitingPlayer);
 }
 
 TFramePlayer *TPlayerLayout::FindPlayer(const QString &AName) const

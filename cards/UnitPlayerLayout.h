@@ -31,7 +31,8 @@ public:
     // ignoring case) and clears the others; an empty name marks none. Frames
     // made later are marked by the same name.
     void SetWaitingPlayer(const QString &AName);
-    QString WaitingPlayer() const { return FWaitingPlayer; }
+    // Whether the table waits for the player of that name.
+    bool Waits(const QString &AName) const;
 
     QString CurrentPlayer() const { return FCurrentPlayer; }
     void SetCurrentPlayer(const QString &value) { FCurrentPlayer = value; }
