@@ -135,12 +135,9 @@ protected:
         QTest::mouseRelease(window, Qt::LeftButton, {}, ATo);
     }
 
-    // One pointer action of a seat whose screen asks for one: the sender
-    // opens on an empty table, the defender beats what it can, then ends the
-    // turn. Returns whether it acted.
     // Whether the seat's table stands still, to be acted on; what was tried
     // on an earlier table is forgotten.
-    static bool Steady(TSeat &ASeat)
+    bool Steady(TSeat &ASeat)
     {
         TFormRenderGame &form = *ASeat.Form;
         if (ASeat.TriedOn != form.LastData()) {
@@ -148,9 +145,17 @@ protected:
             ASeat.Tried.clear();
         }
         // While the table turns, its cards are not where they will be.
-        return !form.FloatAnimationRotateCards.Running();
+        if (form.FloatAnimationRotateCards.Running() || !form.LastData())
+            return false;
+        // The push of the last move may still be on its way: a screen that
+        // shows an older table than the server holds is not played from.
+        const TJSONValuePtr current = Observer.Server().PlayerUpdate(ASeat.Name);
+        return current && current->Dump() == form.LastData()->Dump();
     }
 
+    // One pointer action of a seat whose screen asks for one: the sender
+    // opens on an empty table, the defender beats what it can, then ends the
+    // turn. Returns whether it acted.
     bool Act(TSeat &ASeat)
     {
         TFormRenderGame &form = *ASeat.Form;
@@ -272,6 +277,8 @@ protected:
 
     TLogCapture Log;
     TVantServerProcess Server{FreeServerPorts(), {"--bots", "1", "--bot-delay", "20", "--seed", "7"}};
+    // Reads what the server holds for a seat, as another client would.
+    TBareClient Observer{Server.Ports()};
     TDialogServiceDouble Dialogs{TModalResult::mrYes};
 };
 
