@@ -1,7 +1,6 @@
-// Seeded computer-vs-computer self-play (games per second) and the cost of
-// building one player's game state document.
-#include "server/engine/SelfPlay.h"
-#include "server/engine/TComputerPlayer.h"
+// Seeded self-play of easy computer players (games per second), and the cost
+// of building one player's game state document and one seat's view.
+#include "server/bots/SelfPlay.h"
 #include "server/engine/TVantGame.h"
 
 #include <benchmark/benchmark.h>
@@ -14,7 +13,7 @@ void BM_SelfPlayGame(benchmark::State &state)
     std::uint64_t seed = 1;
     std::int64_t moves = 0;
     for (auto _ : state) {
-        const TSelfPlayResult result = PlaySelfGame(seed++, players, 1000);
+        const TSelfPlayResult result = PlaySelfGame(seed++, std::vector<TBotLevel>(players, TBotLevel::Easy));
         benchmark::DoNotOptimize(result.moves);
         moves += result.moves;
     }
@@ -30,8 +29,7 @@ void BM_Document(benchmark::State &state)
     for (int i = 1; i <= 6; ++i)
         game.AddPlayer(QStringLiteral("Player %1").arg(i));
     game.Deal();
-    TComputerPlayer sender(game.Sender(), 1);
-    sender.Act(game, {});
+    game.Make(game.Sender(), game.LegalMoves(game.Sender()).front());
     const QString name = game.PlayerName(game.Defender());
     for (auto _ : state) {
         const nlohmann::ordered_json document = game.Document(name);
@@ -39,6 +37,20 @@ void BM_Document(benchmark::State &state)
     }
 }
 BENCHMARK(BM_Document)->Unit(benchmark::kMicrosecond);
+
+// What a computer player is given before each choice: the same position,
+// seen from the defender's seat, with its legal moves.
+void BM_SeatView(benchmark::State &state)
+{
+    TVantGame game(5);
+    for (int i = 1; i <= 6; ++i)
+        game.AddPlayer(QStringLiteral("Player %1").arg(i));
+    game.Deal();
+    game.Make(game.Sender(), game.LegalMoves(game.Sender()).front());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(game.SeatView(game.Defender()).moves.size());
+}
+BENCHMARK(BM_SeatView)->Unit(benchmark::kMicrosecond);
 
 // The same document written out as the wire sends it.
 void BM_DocumentText(benchmark::State &state)

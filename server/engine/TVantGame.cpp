@@ -44,6 +44,13 @@ QString CardsProblem(const std::vector<TSeatHand> &seats, const std::vector<int>
     return problem;
 }
 
+// True when every card of `part` is in `whole`, each at most once.
+bool Within(const std::vector<int> &part, const std::vector<int> &whole)
+{
+    std::set<int> left(whole.begin(), whole.end());
+    return std::all_of(part.begin(), part.end(), [&left](int card) { return left.erase(card) == 1; });
+}
+
 // Why the players and seats of a kept state cannot be; empty when they can.
 QString PlayersProblem(const TVantGameState &state)
 {
@@ -57,9 +64,14 @@ QString PlayersProblem(const TVantGameState &state)
             return QStringLiteral("player name \"%1\" is not valid").arg(player.name);
     }
     std::set<int> seated;
-    for (const TSeatHand &seat : state.seats)
+    for (const TSeatHand &seat : state.seats) {
         if (!ids.contains(seat.id) || !seated.insert(seat.id).second)
             return QStringLiteral("seat of player %1 is not valid").arg(seat.id);
+        if (!Within(seat.known, seat.hand))
+            return QStringLiteral("the seen cards of player %1 are not in its hand").arg(seat.id);
+    }
+    if (!Within(state.hiddenDiscard, state.discard))
+        return QStringLiteral("the unseen discards are not in the discard pile");
     if (state.seats.size() > static_cast<std::size_t>(TVantGame::MaxPlayers))
         return QStringLiteral("more than %1 seats").arg(TVantGame::MaxPlayers);
     return {};
@@ -110,15 +122,6 @@ std::string TextOf(const std::mt19937_64 &random)
 } // namespace
 
 TVantGame::TVantGame(std::uint64_t seed) : FRandom(seed), FRandomText(TextOf(FRandom)) {}
-
-bool TVantGame::Beats(int card, int target, int trumpSuit)
-{
-    if (!IsCard(card) || !IsCard(target))
-        return false;
-    if (SuitOf(card) == SuitOf(target))
-        return NumberOf(card) > NumberOf(target);
-    return SuitOf(card) == trumpSuit;
-}
 
 QString TVantGame::TrimName(const QString &name)
 {
@@ -176,9 +179,10 @@ bool TVantGame::RemovePlayer(int playerId)
 
     const int index = SeatIndex(playerId);
     if (index >= 0) {
-        // Its cards leave the game with it; the rest of the table stays whole.
+        // Its cards leave the game with it, unseen; the rest of the table stays whole.
         std::vector<int> &hand = FSeats[index].hand;
         FDiscard.insert(FDiscard.end(), hand.begin(), hand.end());
+        FHiddenDiscard.insert(FHiddenDiscard.end(), hand.begin(), hand.end());
         FSeats.erase(FSeats.begin() + index);
         if (IsRunning() && (playerId == FSenderId || playerId == FDefenderId))
             CallOffExchange(playerId == FSenderId, index);
@@ -213,6 +217,7 @@ void TVantGame::ClearGame()
     FSeats.clear();
     FDeck.clear();
     FDiscard.clear();
+    FHiddenDiscard.clear();
     FTable.clear();
     FTrumpCard = -1;
     FSenderId = 0;
@@ -227,7 +232,7 @@ QString TVantGame::Deal()
     ClearGame();
     const int seats = Capped(FPlayers.size(), MaxPlayers);
     for (int i = 0; i < seats; ++i)
-        FSeats.push_back({FPlayers[i].id, {}});
+        FSeats.push_back({FPlayers[i].id, {}, {}});
 
     std::vector<int> shuffled = ShuffledDeck(FRandom);
     FRandomText = TextOf(FRandom);
@@ -299,10 +304,16 @@ QString TVantGame::Arrange(const TGameArrangement &arrangement)
                 defender = (sender + step) % seats;
     if (defender < 0 || defender >= seats || defender == sender)
         return QStringLiteral("The defender's seat is not valid");
+    if (arrangement.known.size() > arrangement.hands.size())
+        return QStringLiteral("Seen cards are given for a seat that is not taken");
+    for (std::size_t i = 0; i < arrangement.known.size(); ++i)
+        if (!Within(arrangement.known[i], arrangement.hands[i]))
+            return QStringLiteral("Seen cards of seat %1 are not in its hand").arg(i);
 
     ClearGame();
     for (int i = 0; i < seats; ++i)
-        FSeats.push_back({FPlayers[i].id, arrangement.hands[i]});
+        FSeats.push_back({FPlayers[i].id, arrangement.hands[i],
+                          i < static_cast<int>(arrangement.known.size()) ? arrangement.known[i] : std::vector<int>{}});
     FDeck = arrangement.deck;
     FTable = arrangement.table;
     FTrumpCard = arrangement.trumpCard;
@@ -354,6 +365,9 @@ void TVantGame::DrawUp(int firstSeat, int defenderSeat)
         const std::size_t wanted = seat.hand.size() < HandSize ? HandSize - seat.hand.size() : 0;
         const std::size_t taken = std::min(wanted, FDeck.size());
         seat.hand.insert(seat.hand.end(), FDeck.begin(), FDeck.begin() + taken);
+        // The trump card lies face up: everyone sees who takes it.
+        if (std::find(FDeck.begin(), FDeck.begin() + taken, FTrumpCard) != FDeck.begin() + taken)
+            seat.known.push_back(FTrumpCard);
         FDeck.erase(FDeck.begin(), FDeck.begin() + taken);
     };
     for (int step = 0; step < seats; ++step) {
@@ -399,14 +413,15 @@ bool TVantGame::TakeFromHand(TSeat &seat, int card)
     if (found == seat.hand.end())
         return false;
     seat.hand.erase(found);
+    std::erase(seat.known, card);
     return true;
 }
 
-QString TVantGame::PlayCard(int playerId, int card)
+QString TVantGame::CheckPlay(int playerId, int card) const
 {
     if (QString refusal = CheckRunning(); !refusal.isEmpty())
         return refusal;
-    TSeat *seat = SeatOf(playerId);
+    const TSeat *seat = SeatOf(playerId);
     if (!seat)
         return QStringLiteral("You are not playing in this game");
     if (FTable.empty() && playerId != FSenderId)
@@ -419,20 +434,27 @@ QString TVantGame::PlayCard(int playerId, int card)
         return QStringLiteral("Only cards of a value already on the table can be added");
     if (static_cast<int>(FTable.size()) >= TableLimit())
         return QStringLiteral("The defender cannot take more cards");
-    TakeFromHand(*seat, card);
+    return {};
+}
+
+QString TVantGame::PlayCard(int playerId, int card)
+{
+    if (QString refusal = CheckPlay(playerId, card); !refusal.isEmpty())
+        return refusal;
+    TakeFromHand(*SeatOf(playerId), card);
     FTable.push_back({card, -1});
     AssertCardsAccountedFor();
     Changed();
     return {};
 }
 
-QString TVantGame::KillCard(int playerId, int card, int target)
+QString TVantGame::CheckKill(int playerId, int card, int target) const
 {
     if (QString refusal = CheckRunning(); !refusal.isEmpty())
         return refusal;
     if (playerId != FDefenderId)
         return QStringLiteral("Only the defender can beat cards");
-    TSeat *seat = SeatOf(playerId);
+    const TSeat *seat = SeatOf(playerId);
     if (std::find(seat->hand.begin(), seat->hand.end(), card) == seat->hand.end())
         return QStringLiteral("You do not hold that card");
     const auto played = std::find_if(FTable.begin(), FTable.end(),
@@ -443,38 +465,136 @@ QString TVantGame::KillCard(int playerId, int card, int target)
         return QStringLiteral("That card is already beaten");
     if (!Beats(card, target, TrumpSuit()))
         return QStringLiteral("That card does not beat it");
-    TakeFromHand(*seat, card);
-    played->killingCard = card;
+    return {};
+}
+
+QString TVantGame::KillCard(int playerId, int card, int target)
+{
+    if (QString refusal = CheckKill(playerId, card, target); !refusal.isEmpty())
+        return refusal;
+    TakeFromHand(*SeatOf(playerId), card);
+    std::find_if(FTable.begin(), FTable.end(), [target](const TTableCard &p) { return p.card == target; })
+        ->killingCard = card;
     AssertCardsAccountedFor();
     Changed();
     return {};
 }
 
-TEndTurnResult TVantGame::EndTurn(int playerId)
+QString TVantGame::CheckEndTurn(int playerId) const
 {
     if (QString refusal = CheckRunning(); !refusal.isEmpty())
-        return {false, refusal};
+        return refusal;
     if (playerId != FDefenderId)
-        return {false, QStringLiteral("Only the defender can end the turn")};
+        return QStringLiteral("Only the defender can end the turn");
     if (FTable.empty())
-        return {false, QStringLiteral("There are no cards on the table")};
+        return QStringLiteral("There are no cards on the table");
+    return {};
+}
+
+TEndTurnResult TVantGame::EndTurn(int playerId)
+{
+    if (QString refusal = CheckEndTurn(playerId); !refusal.isEmpty())
+        return {false, refusal};
 
     const int senderSeat = SeatIndex(FSenderId);
     const int defenderSeat = SeatIndex(FDefenderId);
     const bool allBeaten = std::all_of(FTable.begin(), FTable.end(),
         [](const TTableCard &p) { return p.killingCard >= 0; });
-    std::vector<int> &pile = allBeaten ? FDiscard : FSeats[defenderSeat].hand;
+    std::vector<int> tableCards;
     for (const TTableCard &played : FTable) {
-        pile.push_back(played.card);
+        tableCards.push_back(played.card);
         if (played.killingCard >= 0)
-            pile.push_back(played.killingCard);
+            tableCards.push_back(played.killingCard);
     }
     FTable.clear();
+    if (allBeaten) {
+        FDiscard.insert(FDiscard.end(), tableCards.begin(), tableCards.end());
+    } else {
+        // Everyone saw what the defender picked up.
+        TSeat &defender = FSeats[defenderSeat];
+        defender.hand.insert(defender.hand.end(), tableCards.begin(), tableCards.end());
+        defender.known.insert(defender.known.end(), tableCards.begin(), tableCards.end());
+    }
     // A defender that held out sends next; one that picked up is skipped.
     EndExchange(allBeaten ? defenderSeat : defenderSeat + 1, senderSeat, defenderSeat);
     AssertCardsAccountedFor();
     Changed();
     return {true, {}};
+}
+
+QString TVantGame::Check(int playerId, const TGameMove &move) const
+{
+    switch (move.kind) {
+    case TGameMove::Kind::Play:
+        return CheckPlay(playerId, move.card);
+    case TGameMove::Kind::Kill:
+        return CheckKill(playerId, move.card, move.target);
+    case TGameMove::Kind::EndTurn:
+        return CheckEndTurn(playerId);
+    }
+    return QStringLiteral("Unknown move");
+}
+
+QString TVantGame::Make(int playerId, const TGameMove &move)
+{
+    switch (move.kind) {
+    case TGameMove::Kind::Play:
+        return PlayCard(playerId, move.card);
+    case TGameMove::Kind::Kill:
+        return KillCard(playerId, move.card, move.target);
+    case TGameMove::Kind::EndTurn:
+        return EndTurn(playerId).reason;
+    }
+    return QStringLiteral("Unknown move");
+}
+
+std::vector<TGameMove> TVantGame::LegalMoves(int playerId) const
+{
+    std::vector<TGameMove> moves;
+    const TSeat *seat = SeatOf(playerId);
+    if (!seat || !IsRunning())
+        return moves;
+    const auto offer = [&](const TGameMove &move) {
+        if (Check(playerId, move).isEmpty())
+            moves.push_back(move);
+    };
+    for (int card : seat->hand)
+        offer({TGameMove::Kind::Play, card});
+    if (playerId == FDefenderId)
+        for (int card : seat->hand)
+            for (const TTableCard &played : FTable)
+                if (played.killingCard < 0)
+                    offer({TGameMove::Kind::Kill, card, played.card});
+    offer({TGameMove::Kind::EndTurn});
+    return moves;
+}
+
+TSeatView TVantGame::SeatView(int playerId) const
+{
+    TSeatView view;
+    view.revision = FRevision;
+    view.me = SeatIndex(playerId);
+    if (view.me < 0 || !FDealt)
+        return view;
+    view.hand = FSeats[view.me].hand;
+    for (const TSeat &seat : FSeats)
+        view.seats.push_back({static_cast<int>(seat.hand.size()), seat.known});
+    view.table = FTable;
+    view.trumpCard = FTrumpCard;
+    view.trumpInDeck = !FDeck.empty() && FDeck.back() == FTrumpCard;
+    view.deckCount = static_cast<int>(FDeck.size());
+    std::vector<int> hidden = FHiddenDiscard;
+    for (int card : FDiscard)
+        if (!std::erase(hidden, card))
+            view.boneyard.push_back(card);
+    view.unseenDiscards = static_cast<int>(FHiddenDiscard.size());
+    if (IsRunning()) {
+        view.sender = SeatIndex(FSenderId);
+        view.defender = SeatIndex(FDefenderId);
+        view.tableLimit = TableLimit();
+    }
+    view.moves = LegalMoves(playerId);
+    return view;
 }
 
 // --- Queries ----------------------------------------------------------------
@@ -616,8 +736,8 @@ nlohmann::ordered_json TVantGame::Document(const QString &name) const
 
 TVantGameState TVantGame::State() const
 {
-    return {FPlayers, FNextId, FDealt, FOver, FLoser, FSeats, FDeck, FDiscard, FTable, FTrumpCard,
-            FSenderId, FDefenderId, FDefenderStartCount, FRevision, FRandomText};
+    return {FPlayers, FNextId, FDealt, FOver, FLoser, FSeats, FDeck, FDiscard, FHiddenDiscard, FTable,
+            FTrumpCard, FSenderId, FDefenderId, FDefenderStartCount, FRevision, FRandomText};
 }
 
 QString TVantGame::Restore(const TVantGameState &state)
@@ -641,6 +761,7 @@ QString TVantGame::Restore(const TVantGameState &state)
     FSeats = state.seats;
     FDeck = state.deck;
     FDiscard = state.discard;
+    FHiddenDiscard = state.hiddenDiscard;
     FTable = state.table;
     FTrumpCard = state.trumpCard;
     FSenderId = state.senderId;

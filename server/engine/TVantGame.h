@@ -10,6 +10,9 @@
 // 12 the ace; -1 means no card.
 #pragma once
 
+#include "server/engine/TSeatView.h"
+#include "server/engine/VantCards.h"
+
 #include <QString>
 #include <nlohmann/json.hpp>
 
@@ -23,14 +26,6 @@
 // A player's role in the current exchange; the numbers travel as `mode`.
 enum class TPlayMode : int { Sending = 0, Defending = 1, Other = 2 };
 
-// One card on the table and the card that beat it (-1 while unbeaten).
-struct TTableCard
-{
-    int card = -1;
-    int killingCard = -1;
-    bool operator==(const TTableCard &) const = default;
-};
-
 // A registered player: the id the engine gave it and its display name
 // (as registered, trimmed).
 struct TRegisteredPlayer
@@ -40,11 +35,14 @@ struct TRegisteredPlayer
     bool operator==(const TRegisteredPlayer &) const = default;
 };
 
-// A seated player's id and hand, in the order the cards came.
+// A seated player's id and hand, in the order the cards came, and the cards
+// of it that every player has seen go in (picked up from the table, or the
+// trump card drawn) and not come out again.
 struct TSeatHand
 {
     int id = 0;
     std::vector<int> hand;
+    std::vector<int> known;
     bool operator==(const TSeatHand &) const = default;
 };
 
@@ -61,6 +59,7 @@ struct TVantGameState
     std::vector<TSeatHand> seats;
     std::vector<int> deck; // top first
     std::vector<int> discard;
+    std::vector<int> hiddenDiscard; // the part of the discard pile nobody saw
     std::vector<TTableCard> table;
     int trumpCard = -1;
     int senderId = 0;
@@ -89,12 +88,13 @@ struct TGameArrangement
     int senderSeat = 0;
     int defenderSeat = -1;       // -1: the next seat after the sender holding cards
     int defenderStartCount = -1; // -1: the defender's hand plus its beating cards on the table
+    std::vector<std::vector<int>> known; // per seat, cards of its hand the others saw; may be left out
 };
 
 class TVantGame
 {
 public:
-    static constexpr int DeckSize = 52;
+    static constexpr int DeckSize = vant::DeckSize;
     static constexpr int HandSize = 6;
     static constexpr int MinPlayers = 2;
     static constexpr int MaxPlayers = 6;
@@ -107,12 +107,10 @@ public:
     explicit TVantGame(std::uint64_t seed = 0);
 
     // --- Cards -----------------------------------------------------------
-    static int SuitOf(int card) { return card / 13; }
-    static int NumberOf(int card) { return card % 13; }
-    static bool IsCard(int card) { return card >= 0 && card < DeckSize; }
-    // True when `card` beats `target` under trump suit `trumpSuit` (-1: none):
-    // same suit and higher number, or a trump against a non-trump.
-    static bool Beats(int card, int target, int trumpSuit);
+    static int SuitOf(int card) { return vant::SuitOf(card); }
+    static int NumberOf(int card) { return vant::NumberOf(card); }
+    static bool IsCard(int card) { return vant::IsCard(card); }
+    static bool Beats(int card, int target, int trumpSuit) { return vant::Beats(card, target, trumpSuit); }
 
     // --- Registration ----------------------------------------------------
     // The name with leading and trailing blanks and control characters removed.
@@ -161,6 +159,20 @@ public:
     // The defender ends the exchange: discards a fully beaten table and sends
     // next, or picks the table up. Then the players draw.
     TEndTurnResult EndTurn(int playerId);
+    // Any of the three, as a computer player names it.
+    QString Make(int playerId, const TGameMove &move);
+
+    // The reason each move would be refused now; empty when it is accepted.
+    QString CheckPlay(int playerId, int card) const;
+    QString CheckKill(int playerId, int card, int target) const;
+    QString CheckEndTurn(int playerId) const;
+    QString Check(int playerId, const TGameMove &move) const;
+    // Every move the rules accept from that player now, plays first (in hand
+    // order), then beats (by card, then target), then ending the turn.
+    std::vector<TGameMove> LegalMoves(int playerId) const;
+    // What that player's seat may know, and its legal moves: all a computer
+    // player is given. A player not dealt in gets a view with `me` -1.
+    TSeatView SeatView(int playerId) const;
 
     // --- Queries ---------------------------------------------------------
     bool HasGame() const { return FDealt; }            // dealt or arranged, maybe over
@@ -185,6 +197,9 @@ public:
     // Deck, top (drawn next) first; the trump card is its bottom card until drawn.
     const std::vector<int> &Deck() const { return FDeck; }
     const std::vector<int> &Discard() const { return FDiscard; }
+    // Cards of the discard pile that went there face down (hands of players
+    // who left); the rest went there from the table, seen by all.
+    const std::vector<int> &HiddenDiscard() const { return FHiddenDiscard; }
     int TrumpCard() const { return FTrumpCard; }
     int TrumpSuit() const { return FTrumpCard < 0 ? -1 : SuitOf(FTrumpCard); }
     // How many cards this exchange may put on the table in all.
@@ -252,6 +267,7 @@ private:
     std::vector<TSeat> FSeats;
     std::vector<int> FDeck; // top first
     std::vector<int> FDiscard;
+    std::vector<int> FHiddenDiscard;
     std::vector<TTableCard> FTable;
     int FTrumpCard = -1;
     int FSenderId = 0;

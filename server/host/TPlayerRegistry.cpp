@@ -50,17 +50,17 @@ const TSeatHolder *TPlayerRegistry::Holder(int playerId) const
 }
 
 int TPlayerRegistry::Register(const QString &name, const QString &clientId, const QString &addressKey,
-                              bool bot)
+                              const QString &botLevel)
 {
     const QString trimmed = TVantGame::TrimName(name);
     CheckName(trimmed);
     if (const std::optional<int> id = FindPlayer(trimmed)) {
         const TSeatHolder &holder = FHolders[*id];
-        const bool connected = holder.Bot || FIsConnected(holder.ClientId);
+        const bool connected = holder.IsBot() || FIsConnected(holder.ClientId);
         if (holder.AddressKey != addressKey && connected)
             throw ERegistryError(QStringLiteral("The name %1 is in use on another machine")
                                      .arg(FGame.PlayerName(*id)));
-        Hold(*id, {clientId, addressKey, holder.Bot});
+        Hold(*id, {clientId, addressKey, holder.BotLevel});
         return *id;
     }
     if (static_cast<int>(FGame.Players().size()) >= MaxPlayers)
@@ -68,7 +68,7 @@ int TPlayerRegistry::Register(const QString &name, const QString &clientId, cons
     const int id = FGame.AddPlayer(trimmed);
     if (id == 0)
         throw ERegistryError(QStringLiteral("The name %1 cannot be registered").arg(trimmed));
-    Hold(id, {clientId, addressKey, bot});
+    Hold(id, {clientId, addressKey, botLevel});
     return id;
 }
 
@@ -86,7 +86,7 @@ void TPlayerRegistry::SetClientId(const QString &name, const QString &clientId, 
     const TSeatHolder &holder = FHolders[id];
     if (holder.AddressKey != addressKey)
         throw ERegistryError(QStringLiteral("Not your seat"));
-    Hold(id, {clientId, addressKey, holder.Bot});
+    Hold(id, {clientId, addressKey, holder.BotLevel});
 }
 
 void TPlayerRegistry::Hold(int playerId, const TSeatHolder &holder)

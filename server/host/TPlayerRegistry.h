@@ -28,8 +28,11 @@ struct TSeatHolder
 {
     QString ClientId;
     QString AddressKey;
-    bool Bot = false;    // computer players count as always connected
+    QString BotLevel; // a computer player's level ("easy", "normal", "hard"); empty for people
     bool operator==(const TSeatHolder &) const = default;
+
+    // Computer players count as always connected.
+    bool IsBot() const { return !BotLevel.isEmpty(); }
 };
 
 class TPlayerRegistry
@@ -45,9 +48,10 @@ public:
 
     // Registers a new name, or reconnects a known one (same id, new client id)
     // when asked from the address that holds it or when its channels have all
-    // dropped. Returns the player's id; throws ERegistryError on refusal.
+    // dropped. A computer player is registered with its level. Returns the
+    // player's id; throws ERegistryError on refusal.
     int Register(const QString &name, const QString &clientId, const QString &addressKey,
-                 bool bot = false);
+                 const QString &botLevel = QString());
     // Throws ERegistryError for an unknown name.
     void Delete(const QString &name);
     // Only the address that holds the seat may change its client id: the client

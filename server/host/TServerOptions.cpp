@@ -20,7 +20,17 @@ struct TParserSetup
         QStringLiteral("Host announced to clients (default: the address of the interface the "
                        "request came in on)."), QStringLiteral("address")};
     QCommandLineOption Bots{QStringLiteral("bots"),
-        QStringLiteral("Number of computer players that join, 0 to 5 (default 0)."), QStringLiteral("n")};
+        QStringLiteral("Computer players that join: a number from 0 to 5, who play at normal, or a "
+                       "comma-separated list of levels, one per player: easy, normal or hard (say "
+                       "--bots hard or --bots easy,hard,normal). They are named for their level, "
+                       "\"Robot 1 (hard)\". Computer players kept in the state file play on at their "
+                       "level; the list only adds those missing (default 0)."),
+        QStringLiteral("n|levels")};
+    QCommandLineOption Think{QStringLiteral("think-ms"),
+        QStringLiteral("Milliseconds a hard computer player thinks about each move, playing out as "
+                       "many guessed deals as fit (default: %1 deals, at most %2 ms).")
+            .arg(TThinkBudget::DefaultSamples).arg(TThinkBudget::DefaultCeiling.count()),
+        QStringLiteral("ms")};
     QCommandLineOption BotDelay{QStringLiteral("bot-delay"),
         QStringLiteral("Milliseconds a computer player waits before it moves (default 800)."),
         QStringLiteral("ms")};
@@ -45,7 +55,8 @@ struct TParserSetup
         Parser.setApplicationDescription(QStringLiteral("Vant game server: REST methods, discovery "
                                                         "and push channels on one event loop."));
         Parser.addHelpOption();
-        Parser.addOptions({HttpPort, PushPort, DiscoveryPort, Host, Bots, BotDelay, Seed, State, Durable, Verbose});
+        Parser.addOptions({HttpPort, PushPort, DiscoveryPort, Host, Bots, BotDelay, Think, Seed, State, Durable,
+                           Verbose});
     }
 };
 
@@ -61,6 +72,39 @@ std::optional<qint64> ReadNumber(const QString &text, qint64 low, qint64 high, c
         return std::nullopt;
     }
     return value;
+}
+
+// --bots: a count of normal players, or a list of levels.
+std::optional<std::vector<TBotLevel>> ReadBots(const QString &text, QString &error)
+{
+    const QString wrong = QStringLiteral("--bots needs a number from 0 to %1 or a comma-separated list of "
+                                         "levels (easy, normal, hard), not \"%2\"").arg(TServerOptions::MaxBots);
+    bool isNumber = false;
+    const int count = text.toInt(&isNumber, 10);
+    if (isNumber && text.trimmed() == text) {
+        if (count < 0 || count > TServerOptions::MaxBots) {
+            error = wrong.arg(text);
+            return std::nullopt;
+        }
+        return std::vector<TBotLevel>(static_cast<std::size_t>(count), TBotLevel::Normal);
+    }
+    std::vector<TBotLevel> levels;
+    for (const QString &name : text.split(QLatin1Char(','))) {
+        const std::optional<TBotLevel> level = ParseBotLevel(name.trimmed().toStdString());
+        if (!level) {
+            error = name.trimmed().isEmpty() ? wrong.arg(text)
+                                             : QStringLiteral("--bots: unknown level \"%1\" (easy, normal or hard)")
+                                                   .arg(name.trimmed());
+            return std::nullopt;
+        }
+        levels.push_back(*level);
+    }
+    if (static_cast<int>(levels.size()) > TServerOptions::MaxBots) {
+        error = QStringLiteral("--bots: at most %1 computer players, not %2").arg(TServerOptions::MaxBots)
+                    .arg(levels.size());
+        return std::nullopt;
+    }
+    return levels;
 }
 
 } // namespace
@@ -100,14 +144,17 @@ TServerOptionsResult ParseServerOptions(const QStringList &arguments)
             error = QStringLiteral("--host needs an address");
     }
     if (error.isEmpty() && parser.isSet(setup.Bots)) {
-        if (const auto value = ReadNumber(parser.value(setup.Bots), 0, TServerOptions::MaxBots,
-                                          QStringLiteral("bots"), error))
-            options.Bots = static_cast<int>(*value);
+        if (auto levels = ReadBots(parser.value(setup.Bots), error))
+            options.Bots = std::move(*levels);
     }
     if (error.isEmpty() && parser.isSet(setup.BotDelay)) {
         if (const auto value = ReadNumber(parser.value(setup.BotDelay), 0, 600000,
                                           QStringLiteral("bot-delay"), error))
             options.BotDelayMs = static_cast<int>(*value);
+    }
+    if (error.isEmpty() && parser.isSet(setup.Think)) {
+        if (const auto value = ReadNumber(parser.value(setup.Think), 1, 600000, QStringLiteral("think-ms"), error))
+            options.Think = {0, std::chrono::milliseconds(*value)};
     }
     if (error.isEmpty() && parser.isSet(setup.Seed)) {
         if (const auto value = ReadNumber(parser.value(setup.Seed), 0, 0xFFFFFFFFLL,

@@ -3,12 +3,14 @@
 // caller decides how to report and tests can drive it.
 #pragma once
 
+#include "server/bots/TBotPlayer.h"
 #include "server/host/TStateStore.h"
 
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 struct TServerOptions
 {
@@ -24,8 +26,10 @@ struct TServerOptions
     quint16 PushPort = DefaultPushPort;
     quint16 DiscoveryPort = DefaultDiscoveryPort;
     QString Host;                 // announced host; empty: the receiving interface's address
-    int Bots = 0;
+    // One level per computer player, in the order they sit down.
+    std::vector<TBotLevel> Bots;
     int BotDelayMs = DefaultBotDelayMs;
+    TThinkBudget Think; // of the hard computer players
     std::optional<std::uint32_t> Seed;  // none: seeded from the clock
     bool Verbose = false;
     // The command line's default is the user's state file (DefaultStatePath);

@@ -82,7 +82,7 @@ TStateParts EncodeState(const TServerState &state)
         const TSeatHolder holder = state.Holders.value(player.id);
         kept.Open('{').Member("id").Number(player.id).Member("name").String(player.name);
         kept.Member("client").String(holder.ClientId).Member("address").String(holder.AddressKey);
-        kept.Member("bot").Flag(holder.Bot).Close('}');
+        kept.Member("bot").Flag(holder.IsBot()).Member("level").String(holder.BotLevel).Close('}');
     }
     kept.Close(']').Close('}');
 
@@ -91,8 +91,10 @@ TStateParts EncodeState(const TServerState &state)
     position.Member("dealt").Flag(game.dealt).Member("over").Flag(game.over).Member("loser").String(game.loser);
     position.Member("seats").Open('[');
     for (const TSeatHand &seat : game.seats)
-        position.Open('{').Member("id").Number(seat.id).Member("hand").Cards(seat.hand).Close('}');
+        position.Open('{').Member("id").Number(seat.id).Member("hand").Cards(seat.hand).Member("known")
+            .Cards(seat.known).Close('}');
     position.Close(']').Member("deck").Cards(game.deck).Member("discard").Cards(game.discard);
+    position.Member("hidden").Cards(game.hiddenDiscard);
     position.Member("table").Open('[');
     for (const TTableCard &played : game.table)
         position.Cards({played.card, played.killingCard});
@@ -119,8 +121,13 @@ TServerState DecodeState(const TStateParts &parts)
         for (const TServerJson &player : kept.at("players")) {
             const int id = player.at("id").get<int>();
             game.players.push_back({id, Text(player.at("name"))});
+            // Computer players kept before they had levels play at normal.
+            const std::string level = player.at("bot").get<bool>() ? player.value("level", std::string("normal")) : "";
+            if (!level.empty() && !ParseBotLevel(level))
+                throw EStateError(QStringLiteral("it is damaged (a computer player's level \"%1\" is unknown)")
+                                      .arg(QString::fromStdString(level)));
             state.Holders.insert(id, {Text(player.at("client")), Text(player.at("address")),
-                                      player.at("bot").get<bool>()});
+                                      QString::fromStdString(level)});
         }
         reading = GamePart;
         const TServerJson position = serverjson::Parse(part(GamePart));
@@ -128,10 +135,14 @@ TServerState DecodeState(const TStateParts &parts)
         game.dealt = position.at("dealt").get<bool>();
         game.over = position.at("over").get<bool>();
         game.loser = Text(position.at("loser"));
+        // Files written before the server kept what every player saw have
+        // no "known" and "hidden": they read as nothing seen.
         for (const TServerJson &seat : position.at("seats"))
-            game.seats.push_back({seat.at("id").get<int>(), seat.at("hand").get<std::vector<int>>()});
+            game.seats.push_back({seat.at("id").get<int>(), seat.at("hand").get<std::vector<int>>(),
+                                  seat.value("known", std::vector<int>{})});
         game.deck = position.at("deck").get<std::vector<int>>();
         game.discard = position.at("discard").get<std::vector<int>>();
+        game.hiddenDiscard = position.value("hidden", std::vector<int>{});
         for (const TServerJson &played : position.at("table"))
             game.table.push_back({played.at(0).get<int>(), played.at(1).get<int>()});
         game.trumpCard = position.at("trump").get<int>();

@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QHostAddress>
 #include <QTimer>
+#include <algorithm>
 
 namespace {
 
@@ -42,7 +43,7 @@ TVantServer::TVantServer(const TServerOptions &options, TEventLog log, QObject *
       FRegistry(FGame, [this](const QString &clientId) { return FHub->IsClientConnected(clientId); }),
       FMethods(new TServerMethods1(FGame, FRegistry, this)),
       FRest(new TRestFace(Kept(FMethods->Methods()), FLog, this)),
-      FBots(new TBotDriver(FGame, options.BotDelayMs, [this] { return Keep(); }, this)),
+      FBots(new TBotDriver(FGame, options.BotDelayMs, options.Think, [this] { return Keep(); }, FLog, this)),
       FUpdateTimer(CoalescingTimer(this)),
       FPlayersTimer(CoalescingTimer(this))
 {
@@ -93,8 +94,14 @@ bool TVantServer::Start(QString &error)
     }
     if (FLog)
         FLog(QStringLiteral("Vant server: REST %1, push %2, discovery %3, %4 computer players, state %5")
-                 .arg(FHttpPort).arg(FPushPort).arg(FDiscoveryPort).arg(FOptions.Bots).arg(FOptions.StatePath));
+                 .arg(FHttpPort).arg(FPushPort).arg(FDiscoveryPort).arg(FOptions.Bots.size())
+                 .arg(FOptions.StatePath));
     return true;
+}
+
+bool TVantServer::BotsThinking() const
+{
+    return FBots->Thinking();
 }
 
 bool TVantServer::OpenState(QString &error)
@@ -120,14 +127,28 @@ bool TVantServer::OpenState(QString &error)
 
 void TVantServer::SeatComputerPlayers()
 {
-    // Computer players kept in the state file are back already and play on;
-    // registering their names again only finds them.
-    for (int i = 1; i <= FOptions.Bots; ++i)
-        FRegistry.Register(QStringLiteral("Robot %1").arg(i), QString(), ServerAddressKey(), true);
+    // Computer players kept in the state file are back already and play on
+    // at their level; the command line only adds the ones missing.
+    const auto isBot = [this](const TRegisteredPlayer &player) {
+        const TSeatHolder *holder = FRegistry.Holder(player.id);
+        return holder && holder->IsBot();
+    };
+    const auto kept = static_cast<std::size_t>(std::count_if(FGame.Players().begin(), FGame.Players().end(), isBot));
+    for (std::size_t i = kept; i < FOptions.Bots.size(); ++i) {
+        const QString level = QString::fromLatin1(BotLevelName(FOptions.Bots[i]));
+        const QString name = QStringLiteral("Robot %1 (%2)").arg(i + 1).arg(level);
+        try {
+            FRegistry.Register(name, QString(), ServerAddressKey(), level);
+        } catch (const ERegistryError &e) {
+            if (FLog)
+                FLog(QStringLiteral("No computer player %1: %2").arg(name, QString::fromUtf8(e.what())));
+        }
+    }
     const std::uint64_t seed = SeedOf(FOptions);
     for (const TRegisteredPlayer &player : FGame.Players())
-        if (const TSeatHolder *holder = FRegistry.Holder(player.id); holder && holder->Bot)
-            FBots->AddBot(player.id, seed + static_cast<std::uint64_t>(player.id));
+        if (isBot(player))
+            FBots->AddBot(player.id, *ParseBotLevel(FRegistry.Holder(player.id)->BotLevel.toStdString()),
+                          seed + static_cast<std::uint64_t>(player.id));
 }
 
 std::vector<TServerMethod> TVantServer::Kept(std::vector<TServerMethod> methods)

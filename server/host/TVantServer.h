@@ -45,6 +45,8 @@ public:
     TVantGame &Game() { return FGame; }
     TPlayerRegistry &Registry() { return FRegistry; }
     TPushHub &Hub() { return *FHub; }
+    // True while a computer player thinks about its move.
+    bool BotsThinking() const;
     // The state file once started; none with the state path ":memory:".
     TDurableState *Durable() { return FDurable.get(); }
 

@@ -27,15 +27,14 @@ TRestChange TRestPlayers::Next()
     // The mirror may have been set to another position (after a restart):
     // every registered player gets its computer player here.
     while (FPlayers.size() < FMirror.Players().size())
-        FPlayers.emplace_back(FMirror.Players()[FPlayers.size()].id, FPlayers.size() + 1);
+        FPlayers.emplace_back(FMirror.Players()[FPlayers.size()].id, MakeBot(TBotLevel::Easy, FPlayers.size() + 1));
     if (!FMirror.IsRunning())
         return {Base + "Deal/", R"({"result":[true]})", [](TVantGame &game) { game.Deal(); }};
-    for (TComputerPlayer &player : FPlayers) {
-        const std::optional<TGameMove> move = player.Choose(FMirror);
+    for (auto &[id, player] : FPlayers) {
+        const std::optional<TGameMove> move = player->Choose(FMirror.SeatView(id));
         if (!move)
             continue;
-        const int id = player.PlayerId();
-        const auto apply = [id, move = *move](TVantGame &game) { TComputerPlayer::Apply(game, id, move); };
+        const auto apply = [id, move = *move](TVantGame &game) { game.Make(id, move); };
         switch (move->kind) {
         case TGameMove::Kind::Play:
             return {Base + "PlayCard/" + Number(id) + "/" + Number(move->card) + "/", R"({"result":[""]})", apply};

@@ -5,12 +5,13 @@
 // once the server has.
 #pragma once
 
-#include "server/engine/TComputerPlayer.h"
+#include "server/bots/TBotPlayer.h"
 #include "server/engine/TVantGame.h"
 
 #include <QByteArray>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 struct TRestChange
@@ -36,5 +37,6 @@ public:
 private:
     TVantGame FMirror;
     QStringList FNames;
-    std::vector<TComputerPlayer> FPlayers;
+    // The easy computer player of each registered player, by id.
+    std::vector<std::pair<int, std::unique_ptr<TBotPlayer>>> FPlayers;
 };

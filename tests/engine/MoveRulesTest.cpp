@@ -1,7 +1,6 @@
 // Every move rule and every refusal, as a table of positions: seats Ann,
 // Bob and Cid (plus Dan, registered but not dealt in), trump hearts; Ann
 // sends, Bob defends, Cid is an other player unless a case says otherwise.
-#include "server/engine/TComputerPlayer.h"
 #include "server/engine/TVantGame.h"
 #include "tests/engine/EngineCards.h"
 
@@ -108,7 +107,7 @@ TEST_P(MoveRules, AnswersAndChangesTheTableAsTheRulesSay)
     const nlohmann::ordered_json documentBefore = game.Document(QStringLiteral("Ann"));
     const std::uint64_t revisionBefore = game.Revision();
 
-    EXPECT_EQ(TComputerPlayer::Apply(game, mover, c.move), QString::fromUtf8(c.answer));
+    EXPECT_EQ(game.Make(mover, c.move), QString::fromUtf8(c.answer));
     if (*c.answer) {
         EXPECT_EQ(game.Revision(), revisionBefore);
         EXPECT_EQ(game.Document(QStringLiteral("Ann")), documentBefore);

@@ -1,7 +1,6 @@
 // A game kept and put back: the copy is the same game (documents, counter,
 // later deals), and a kept state that cannot be is refused without harm.
-#include "server/engine/SelfPlay.h"
-#include "server/engine/TComputerPlayer.h"
+#include "server/engine/TVantGame.h"
 #include "tests/engine/EngineCards.h"
 
 #include <gtest/gtest.h>
@@ -16,13 +15,11 @@ TVantGame GameUnderWay()
         game.AddPlayer(QString::fromLatin1(name));
     game.RemovePlayer(*game.FindPlayer(QStringLiteral("Dee")));
     game.Deal();
-    std::vector<TComputerPlayer> players;
-    for (const TRegisteredPlayer &player : game.Players())
-        players.emplace_back(player.id, player.id);
+    // Each player in turn makes the first move it is offered.
     for (int move = 0; move < 7; ++move)
-        for (TComputerPlayer &player : players)
-            if (const auto chosen = player.Choose(game))
-                TComputerPlayer::Apply(game, player.PlayerId(), *chosen);
+        for (const TRegisteredPlayer &player : game.Players())
+            if (const std::vector<TGameMove> moves = game.LegalMoves(player.id); !moves.empty())
+                game.Make(player.id, moves.front());
     return game;
 }
 

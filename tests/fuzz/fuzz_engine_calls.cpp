@@ -1,15 +1,14 @@
 // The rules engine fed any sequence of calls, as the server's methods and a
 // replayed position make them: each input byte string is read as calls
-// (register, remove, deal, new game, play, beat, end the exchange, a
-// computer player's move, a set-up position) with their arguments.
+// (register, remove, deal, new game, play, beat, end the exchange, one of the
+// moves the engine offers a player, a set-up position) with their arguments.
 // Properties: after every call the 52 cards of a game are each in exactly
 // one place and there are none outside a game; the revision grows by one with
-// an accepted move and stays with a refused one; a running game has a sender
-// and a defender that differ and a table within its limit; a player's
-// document counts 52 cards.
+// an accepted move and stays with a refused one; a move the engine offers is
+// accepted; a running game has a sender and a defender that differ and a
+// table within its limit; a player's document counts 52 cards.
 #include "tests/fuzz/FuzzTarget.h"
 
-#include "server/engine/TComputerPlayer.h"
 #include "server/engine/TVantGame.h"
 #include "tests/engine/EngineCards.h"
 
@@ -71,12 +70,14 @@ public:
             return FGame.EndTurn(Player()).reason;
         case 7:
         case 8: {
-            // A computer player's choice reaches far positions quickly.
+            // The moves a computer player is offered reach far positions quickly.
             const int player = Player();
-            TComputerPlayer computer(player, static_cast<std::uint64_t>(FIn.Next(256)));
-            if (const std::optional<TGameMove> move = computer.Choose(FGame))
-                return TComputerPlayer::Apply(FGame, player, *move);
-            return std::nullopt;
+            const std::vector<TGameMove> moves = FGame.SeatView(player).moves;
+            if (moves.empty())
+                return std::nullopt;
+            const QString refusal = FGame.Make(player, moves[static_cast<std::size_t>(FIn.Next(64)) % moves.size()]);
+            Check(refusal.isEmpty(), "a move the engine offers is accepted: " + refusal.toStdString());
+            return refusal;
         }
         default:
             return FGame.Arrange(Arrangement());

@@ -17,7 +17,7 @@ TEST(ServerOptions, DefaultsAreTheGamePorts)
     EXPECT_EQ(result.Options.HttpPort, 16000);
     EXPECT_EQ(result.Options.PushPort, 211);
     EXPECT_EQ(result.Options.DiscoveryPort, 15999);
-    EXPECT_EQ(result.Options.Bots, 0);
+    EXPECT_TRUE(result.Options.Bots.empty());
     EXPECT_FALSE(result.Options.Seed.has_value());
     EXPECT_TRUE(result.Options.Host.isEmpty());
 }
@@ -33,7 +33,7 @@ TEST(ServerOptions, ReadsEveryOption)
     EXPECT_EQ(result.Options.PushPort, 17001);
     EXPECT_EQ(result.Options.DiscoveryPort, 0);
     EXPECT_EQ(result.Options.Host, "10.0.0.5");
-    EXPECT_EQ(result.Options.Bots, 3);
+    EXPECT_EQ(result.Options.Bots, std::vector<TBotLevel>(3, TBotLevel::Normal));
     EXPECT_EQ(result.Options.BotDelayMs, 50);
     EXPECT_EQ(result.Options.Seed, 4294967295u);
     EXPECT_TRUE(result.Options.Verbose);
@@ -71,12 +71,36 @@ TEST(ServerOptions, TheStateIsKeptWhereTheServiceOrTheUserKeepsState)
     EXPECT_EQ(TServerOptions().StatePath, TServerOptions::MemoryState);
 }
 
+TEST(ServerOptions, ComputerPlayersComeAsACountOrAsALevelEach)
+{
+    using L = TBotLevel;
+    const struct
+    {
+        const char *bots;
+        std::vector<TBotLevel> levels;
+    } cases[] = {
+        {"0", {}},
+        {"2", {L::Normal, L::Normal}},
+        {"hard", {L::Hard}},
+        {"easy,hard,normal", {L::Easy, L::Hard, L::Normal}},
+        {"hard, easy", {L::Hard, L::Easy}},
+        {"easy,easy,easy,easy,easy", std::vector<L>(5, L::Easy)},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(Parse({"--bots", c.bots}).Options.Bots, c.levels) << c.bots;
+
+    const TServerOptionsResult thinking = Parse({"--think-ms", "250"});
+    EXPECT_EQ(thinking.Options.Think.time, std::chrono::milliseconds(250));
+    EXPECT_EQ(thinking.Options.Think.samples, 0) << "thinks for the time given, however many deals fit";
+    EXPECT_EQ(Parse({}).Options.Think.samples, TThinkBudget::DefaultSamples);
+}
+
 TEST(ServerOptions, HelpIsAskedNotRun)
 {
     EXPECT_TRUE(Parse({"--help"}).HelpRequested);
     const QString help = ServerOptionsHelp();
     for (const char *option : {"--http-port", "--push-port", "--discovery-port", "--host", "--bots", "--bot-delay",
-                               "--seed", "--state", ":memory:", "--durable"})
+                               "--think-ms", "easy", "normal", "hard", "--seed", "--state", ":memory:", "--durable"})
         EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
 }
 
@@ -91,6 +115,11 @@ TEST(ServerOptions, UnusableCommandLinesNameTheProblem)
         {{"--push-port", "-1"}, "--push-port"},
         {{"--discovery-port", "12ab"}, "--discovery-port"},
         {{"--bots", "6"}, "--bots"},
+        {{"--bots", "expert"}, "--bots: unknown level \"expert\""},
+        {{"--bots", ""}, "--bots"},
+        {{"--bots", "easy,,hard"}, "--bots"},
+        {{"--bots", "hard,hard,hard,hard,hard,hard"}, "at most 5"},
+        {{"--think-ms", "0"}, "--think-ms"},
         {{"--bot-delay", "fast"}, "--bot-delay"},
         {{"--seed", "4294967296"}, "--seed"},
         {{"--host", "  "}, "--host"},

@@ -102,7 +102,7 @@ TEST_F(Registry, ASeatInUseElsewhereIsOnlyTakenOnceItsChannelsDropped)
 
 TEST_F(Registry, AComputerPlayersSeatIsNeverTaken)
 {
-    const int id = registry.Register(QStringLiteral("Robot 1"), QString(), ServerAddressKey(), true);
+    const int id = registry.Register(QStringLiteral("Robot 1"), QString(), ServerAddressKey(), QStringLiteral("normal"));
     EXPECT_FALSE(Refusal(QStringLiteral("robot 1"), QStringLiteral("c"), AddressKey(QHostAddress::LocalHost)).isEmpty());
     EXPECT_EQ(registry.Holder(id)->AddressKey, ServerAddressKey());
 }

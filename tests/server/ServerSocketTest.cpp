@@ -297,18 +297,57 @@ TEST(PushHubSockets, AConnectionThatStopsAnsweringPingsIsDropped)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !hub.IsClientConnected(QStringLiteral("silent")); }, 10000));
 }
 
-TEST(ServerBots, ComputerPlayersPlayAGameToItsEnd)
+TEST(ServerBots, ComputerPlayersOfEveryLevelPlayAGameToItsEnd)
 {
-    TVantServer server(TestOptions(3), {});
+    TServerOptions options = TestOptions();
+    options.Bots = {TBotLevel::Easy, TBotLevel::Normal, TBotLevel::Hard};
+    options.Think = {16, std::chrono::milliseconds(0)};
+    TVantServer server(options, {});
     QString error;
     ASSERT_TRUE(server.Start(error)) << error.toStdString();
     ASSERT_EQ(server.Game().Players().size(), 3u);
-    EXPECT_EQ(server.Game().Players().front().name, "Robot 1");
+    EXPECT_EQ(server.Game().Players().front().name, "Robot 1 (easy)");
+    EXPECT_EQ(server.Game().Players().back().name, "Robot 3 (hard)");
     EXPECT_EQ(HttpGet(server.HttpPort(), Base + "Deal/").Status, 200);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return server.Game().IsOver(); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return server.Game().IsOver(); }, 60000));
     // A person on this machine can neither take nor play a robot's seat.
-    EXPECT_EQ(HttpGet(server.HttpPort(), Base + "RegisterPlayer/robot%201/c/").Status, 500);
+    EXPECT_EQ(HttpGet(server.HttpPort(), Base + "RegisterPlayer/robot%201%20(easy)/c/").Status, 500);
     EXPECT_EQ(HttpGet(server.HttpPort(), Base + "EndTurn/1/").Body, R"({"result":["Not your seat"]})");
+}
+
+TEST(ServerBots, TheServerAnswersWhileAHardPlayerThinksAndItsMoveWaitsForAStillTable)
+{
+    TServerOptions options = TestOptions();
+    options.Bots = {TBotLevel::Hard};
+    options.Think = {0, std::chrono::milliseconds(1500)};
+    TVantServer server(options, {});
+    QString error;
+    ASSERT_TRUE(server.Start(error)) << error.toStdString();
+    ASSERT_EQ(HttpGet(server.HttpPort(), Base + "RegisterPlayer/Ann/ann-client/").Status, 200);
+    TVantGame &game = server.Game();
+    // The robot sends and has six cards to weigh; Ann defends.
+    TGameArrangement position;
+    position.hands = {{0, 9, 18, 27, 36, 45}, {1, 10, 19, 28, 37, 46}};
+    position.deck = {2, 11, 20, 29, 38, 47};
+    position.trumpCard = 47;
+    ASSERT_EQ(game.Arrange(position), "");
+    const std::uint64_t dealt = game.Revision();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.BotsThinking(); }, 10000));
+    // Answered, pushes and all, while the robot still thinks.
+    EXPECT_EQ(HttpGet(server.HttpPort(), Base + "PlayerUpdate/Ann/").Status, 200);
+    EXPECT_TRUE(server.BotsThinking());
+    EXPECT_EQ(game.Revision(), dealt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return game.Revision() == dealt + 1; }, 20000));
+    EXPECT_EQ(game.Table().size(), 1u) << "the robot opened";
+
+    // A change made while it thinks sends its thought away: the move it
+    // makes is the one it thought about the table as it then was.
+    ASSERT_EQ(game.EndTurn(game.Players().back().id).accepted, true); // Ann picks up
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.BotsThinking(); }, 10000));
+    const std::uint64_t before = game.Revision();
+    ASSERT_TRUE(game.RemovePlayer(game.Players().back().id)); // and leaves: the game is over
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.BotsThinking(); }, 20000));
+    EXPECT_EQ(game.Revision(), before + 1) << "nothing was played on a game that moved on";
 }
 
 TEST(ServerProgram, ExitsWithCode2OnABadCommandLine)

@@ -34,7 +34,7 @@ TServerOptions TestOptions(int bots, const QString &statePath)
     options.HttpPort = 0;
     options.PushPort = 0;
     options.DiscoveryPort = 0;
-    options.Bots = bots;
+    options.Bots = std::vector<TBotLevel>(static_cast<std::size_t>(bots), TBotLevel::Normal);
     options.BotDelayMs = 0;
     options.Seed = 11;
     options.StatePath = statePath;

@@ -1,10 +1,11 @@
-// Thousands of seeded games between computer players. After every move the
-// 52 cards are each in exactly one place, the document's counts agree, the
-// roles are sound, and random probes (mostly illegal moves, some legal) are
-// accepted exactly when the rules allow them and change nothing when refused.
-#include "server/engine/SelfPlay.h"
+// Thousands of seeded games between computer players of every level, tables
+// of every size mixing the levels. Every move they make is accepted; after
+// every move the 52 cards are each in exactly one place, the document's
+// counts agree, the roles are sound, and random probes (mostly illegal moves,
+// some legal) are accepted exactly when the rules allow them and change
+// nothing when refused.
+#include "server/bots/SelfPlay.h"
 #include "server/engine/DeckShuffle.h"
-#include "server/engine/TComputerPlayer.h"
 #include "tests/engine/EngineCards.h"
 
 #include <gtest/gtest.h>
@@ -104,7 +105,7 @@ private:
         move.target = !table.empty() && UniformBelow(FRandom, 2) ? table[UniformBelow(FRandom, table.size())].card
                                                                  : RandomCard();
         TVantGame copy = game;
-        const QString answer = TComputerPlayer::Apply(copy, player, move);
+        const QString answer = copy.Make(player, move);
         const bool legal = IsLegal(game, player, move);
         ASSERT_EQ(answer.isEmpty(), legal) << "kind " << int(move.kind) << " card " << move.card << " target "
                                            << move.target << ": " << answer.toStdString();
@@ -141,16 +142,30 @@ private:
     int FLeaveAt = 0;
 };
 
+// Each seat of a table gets the next level, the first seat's turning with
+// the seed, so every level plays every seat at every size.
+std::vector<TBotLevel> MixedTable(int players, std::uint64_t seed)
+{
+    constexpr TBotLevel levels[] = {TBotLevel::Easy, TBotLevel::Normal, TBotLevel::Hard};
+    std::vector<TBotLevel> table;
+    for (int seat = 0; seat < players; ++seat)
+        table.push_back(levels[(seed + static_cast<std::uint64_t>(seat)) % 3]);
+    return table;
+}
+
 TEST(SelfPlayProperty, ThousandsOfGamesKeepEveryCardOnceAndEndWithALoserOrADraw)
 {
-    constexpr int gamesPerSize = 600;
-    constexpr int maxMoves = 1000;
+    constexpr int gamesPerSize = 200;
     int draws = 0;
     for (int players = 2; players <= 6; ++players)
         for (std::uint64_t seed = 1; seed <= gamesPerSize; ++seed) {
             Checker checker(seed);
             checker.LeaveAt(static_cast<int>(seed % 60) + 1);
-            const TSelfPlayResult result = PlaySelfGame(seed, players, maxMoves, std::ref(checker));
+            TSelfPlayOptions options;
+            // Legality does not depend on how long the hard players think.
+            options.budget = {8, std::chrono::milliseconds(0)};
+            options.afterMove = std::ref(checker);
+            const TSelfPlayResult result = PlaySelfGame(seed, MixedTable(players, seed), options);
             ASSERT_TRUE(result.over) << players << " players, seed " << seed << ", " << result.moves << " moves";
             ASSERT_FALSE(HasFailure()) << players << " players, seed " << seed;
             ASSERT_TRUE(result.loser.endsWith(" lost the game") || result.loser == "Nobody lost: a draw")
@@ -163,8 +178,11 @@ TEST(SelfPlayProperty, ThousandsOfGamesKeepEveryCardOnceAndEndWithALoserOrADraw)
 
 TEST(SelfPlayProperty, TheSameSeedPlaysTheSameGame)
 {
-    const TSelfPlayResult first = PlaySelfGame(99, 4, 1000);
-    const TSelfPlayResult second = PlaySelfGame(99, 4, 1000);
+    TSelfPlayOptions options;
+    options.budget = {32, std::chrono::milliseconds(0)};
+    const std::vector<TBotLevel> table{TBotLevel::Hard, TBotLevel::Easy, TBotLevel::Normal, TBotLevel::Hard};
+    const TSelfPlayResult first = PlaySelfGame(99, table, options);
+    const TSelfPlayResult second = PlaySelfGame(99, table, options);
     EXPECT_EQ(first.moves, second.moves);
     EXPECT_EQ(first.loser, second.loser);
 }

@@ -1,5 +1,6 @@
-// The computer player's choices, and its wait before ending a beaten turn.
-#include "server/engine/TComputerPlayer.h"
+// The easy computer player's choices, on a seat's view of arranged positions.
+#include "server/bots/CardMask.h"
+#include "server/bots/TEasyPlayer.h"
 #include "tests/engine/EngineCards.h"
 
 #include <gtest/gtest.h>
@@ -7,9 +8,8 @@
 namespace {
 
 using Kind = TGameMove::Kind;
-using namespace std::chrono_literals;
 
-TEST(ComputerCheapest, PrefersNonTrumpsThenLowNumbersThenLowIndexes)
+TEST(EasyCheapest, PrefersNonTrumpsThenLowNumbersThenLowIndexes)
 {
     const int hearts = 2;
     const struct {
@@ -22,11 +22,11 @@ TEST(ComputerCheapest, PrefersNonTrumpsThenLowNumbersThenLowIndexes)
         {{H(10), H(3), H(14)}, H(3)},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(TComputerPlayer::Cheapest(c.cards, hearts), c.cheapest);
+        EXPECT_EQ(bots::Cheapest(bots::MaskOf(c.cards), hearts), c.cheapest);
 }
 
-// Ann sends, Bob defends, Cid adds; trump hearts. Ann and Bob are computers.
-class ComputerChoice : public ::testing::Test
+// Ann sends, Bob defends, Cid adds; trump hearts.
+class EasyChoice : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -44,13 +44,15 @@ protected:
         a.defenderSeat = 1;
         ASSERT_EQ(game.Arrange(a), "");
     }
+    std::optional<TGameMove> Choice(TEasyPlayer &player, Seat seat) { return player.Choose(game.SeatView(ids[seat])); }
+
     TVantGame game;
     std::vector<int> ids;
-    TComputerPlayer ann{1, 7, 1000ms};
-    TComputerPlayer bob{2, 7, 1000ms};
+    TEasyPlayer ann{7};
+    TEasyPlayer bob{7};
 };
 
-TEST_F(ComputerChoice, MovesLikeTheStrategySays)
+TEST_F(EasyChoice, MovesLikeTheStrategySays)
 {
     const struct {
         const char *name;
@@ -71,21 +73,21 @@ TEST_F(ComputerChoice, MovesLikeTheStrategySays)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         Arrange({c.annHand, c.bobHand, {}}, c.table);
-        EXPECT_EQ(ann.Choose(game), c.annMove);
-        EXPECT_EQ(bob.Choose(game), c.bobMove);
+        EXPECT_EQ(Choice(ann, Ann), c.annMove);
+        EXPECT_EQ(Choice(bob, Bob), c.bobMove);
     }
 }
 
-TEST_F(ComputerChoice, AddsAMatchingCardSometimesAndTossesOncePerPosition)
+TEST_F(EasyChoice, AddsAMatchingCardSometimesAndTossesOncePerPosition)
 {
     int added = 0;
     for (std::uint64_t seed = 0; seed < 40; ++seed) {
         Arrange({{D(7), C(2)}, {S(9)}, {}}, {{C(7), C(8)}});
-        TComputerPlayer sender(ids[0], seed);
-        const std::optional<TGameMove> first = sender.Choose(game);
+        TEasyPlayer sender(seed);
+        const std::optional<TGameMove> first = Choice(sender, Ann);
         // The same position gives the same answer however often it is asked.
         for (int again = 0; again < 5; ++again)
-            ASSERT_EQ(sender.Choose(game), first);
+            ASSERT_EQ(Choice(sender, Ann), first);
         if (first) {
             EXPECT_EQ(*first, (TGameMove{Kind::Play, D(7)}));
             ++added;
@@ -93,24 +95,6 @@ TEST_F(ComputerChoice, AddsAMatchingCardSometimesAndTossesOncePerPosition)
     }
     EXPECT_GT(added, 5);
     EXPECT_LT(added, 35);
-}
-
-TEST_F(ComputerChoice, WaitsTheDelayWithoutChangeBeforeEndingABeatenTurn)
-{
-    Arrange({{D(2), D(10)}, {S(9), C(10), H(3)}, {}}, {{C(8), -1}});
-    const TComputerPlayer::Clock::time_point start{};
-    ASSERT_TRUE(bob.Act(game, start)); // beats at once
-    EXPECT_FALSE(bob.Act(game, start));
-    EXPECT_FALSE(bob.Act(game, start + 900ms));
-    // Ann adds in time: Bob beats it at once, and the wait starts again.
-    ASSERT_EQ(game.PlayCard(ids[0], D(10)), "");
-    ASSERT_TRUE(bob.Act(game, start + 1000ms));
-    EXPECT_EQ(game.Table().back(), (TTableCard{D(10), H(3)}));
-    EXPECT_FALSE(bob.Act(game, start + 1000ms));
-    EXPECT_FALSE(bob.Act(game, start + 1999ms));
-    EXPECT_TRUE(bob.Act(game, start + 2000ms));
-    EXPECT_TRUE(game.Table().empty());
-    EXPECT_EQ(game.Sender(), ids[1]);
 }
 
 } // namespace
