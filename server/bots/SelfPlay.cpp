@@ -51,7 +51,7 @@ TSelfPlayResult PlaySelfGame(std::uint64_t seed, const std::vector<TBotLevel> &l
                 const TSeatView view = game.SeatView(seated.id);
                 const Clock::time_point start = Clock::now();
                 seated.answer = seated.bot->Choose(view);
-                if (options.afterThinking)
+                if (options.afterThinking && !view.moves.empty())
                     options.afterThinking(static_cast<int>(seat), Clock::now() - start);
                 seated.asked = true;
                 seated.askedAt = game.Revision();

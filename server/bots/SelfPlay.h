@@ -22,8 +22,8 @@ struct TSelfPlayResult
 
 // Called after every accepted move, with the game to inspect or to probe.
 using TSelfPlayHook = std::function<void(TVantGame &)>;
-// Called after every choice of a computer player, with its seat and how long
-// it thought.
+// Called after every choice of a computer player that had moves to choose
+// from, with its seat and how long it thought.
 using TThinkHook = std::function<void(int seat, std::chrono::nanoseconds)>;
 
 struct TSelfPlayOptions

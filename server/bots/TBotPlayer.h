@@ -30,7 +30,7 @@ std::optional<TBotLevel> ParseBotLevel(std::string_view name);
 // budget its choice depends on nothing but its seed and the view.
 struct TThinkBudget
 {
-    static constexpr int DefaultSamples = 160;
+    static constexpr int DefaultSamples = 4000;
     static constexpr std::chrono::milliseconds DefaultCeiling{1000};
 
     int samples = DefaultSamples;
