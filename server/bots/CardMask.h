@@ -3,6 +3,7 @@
 // instructions.
 #pragma once
 
+#include "server/engine/TRules.h"
 #include "server/engine/VantCards.h"
 
 #include <bit>
@@ -16,6 +17,16 @@ using TCardMask = std::uint64_t;
 constexpr TCardMask AllCards = (TCardMask{1} << vant::DeckSize) - 1;
 
 constexpr TCardMask Bit(int card) { return TCardMask{1} << card; }
+
+// The cards the rules' deck holds.
+constexpr TCardMask DeckMask(const TRules &rules)
+{
+    TCardMask deck = 0;
+    for (int card = 0; card < vant::DeckSize; ++card)
+        if (rules.InDeck(card))
+            deck |= Bit(card);
+    return deck;
+}
 
 constexpr TCardMask SuitMask(int suit)
 {

@@ -25,6 +25,10 @@ TSituation SituationOf(const TSeatView &view, const TDealSampler &sampler)
     s.room = view.tableLimit - static_cast<int>(view.table.size());
     s.holders = static_cast<int>(
         std::count_if(view.seats.begin(), view.seats.end(), [](const TSeatInfo &seat) { return seat.count > 0; }));
+    if (view.me == view.defender)
+        for (const TGameMove &move : view.moves)
+            if (move.kind == TGameMove::Kind::Play)
+                s.passCards |= Bit(move.card);
     if (view.defender >= 0 && view.defender < static_cast<int>(view.seats.size())) {
         const TSeatInfo &defender = view.seats[view.defender];
         const TCardMask seen = MaskOf(defender.known);
@@ -46,8 +50,7 @@ std::vector<TChoice> RootChoices(const TSeatView &view)
         const auto first = std::find_if(view.table.begin(), view.table.end(),
                                         [](const TTableCard &p) { return p.killingCard < 0; });
         for (const TGameMove &move : view.moves)
-            if (move.kind == TGameMove::Kind::EndTurn
-                || (move.kind == TGameMove::Kind::Kill && first != view.table.end() && move.target == first->card))
+            if (move.kind != TGameMove::Kind::Kill || (first != view.table.end() && move.target == first->card))
                 choices.emplace_back(move);
         return choices;
     }

@@ -13,9 +13,10 @@
 namespace bots {
 
 // The choices worth weighing, all among view.moves: the sender's opening
-// cards; an attacker's adding cards and passing; the defender's ways of
-// beating the first unbeaten card (the others wait their turn), and ending
-// the turn. Empty when the seat has nothing to do.
+// cards; an attacker's adding cards and passing; the defender's cards that
+// pass the attack on, its ways of beating the first unbeaten card (the
+// others wait their turn), and ending the turn. Empty when the seat has
+// nothing to do.
 std::vector<TChoice> RootChoices(const TSeatView &view);
 
 // What the rules of thumb choose (TTactics), with what the seat has seen.

@@ -34,6 +34,7 @@ TSelfPlayResult PlaySelfGame(std::uint64_t seed, const std::vector<TBotLevel> &l
         bots.push_back({id, MakeBot(levels[i], seed * 31 + i + 1, options.budget), 0, false, std::nullopt});
     }
     TSelfPlayResult result;
+    game.SetNextRules(options.rules);
     if (!game.Deal().isEmpty())
         return result;
 

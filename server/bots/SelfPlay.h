@@ -33,6 +33,7 @@ struct TSelfPlayOptions
     // exchange, so that the others can still add.
     std::chrono::milliseconds endTurnDelay{1000};
     TThinkBudget budget; // of the hard players
+    TRules rules;
     TSelfPlayHook afterMove;
     TThinkHook afterThinking;
 };

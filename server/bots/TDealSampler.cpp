@@ -29,6 +29,8 @@ TDealSampler::TDealSampler(const TSeatView &view)
     game.sender = std::max(view.sender, 0);
     game.defender = std::max(view.defender, 0);
     game.limit = view.tableLimit;
+    game.firstExchange = view.firstExchange;
+    game.rules = view.rules;
     game.discarded = MaskOf(view.boneyard);
     game.deckEnd = view.deckCount;
     FDeckHidden = std::max(0, view.deckCount - (FTrumpUnder ? 1 : 0));
@@ -36,7 +38,7 @@ TDealSampler::TDealSampler(const TSeatView &view)
     if (FTrumpUnder)
         game.deck[view.deckCount - 1] = static_cast<std::int8_t>(view.trumpCard);
 
-    FUnplacedMask = AllCards & ~placed;
+    FUnplacedMask = DeckMask(view.rules) & ~placed;
     ForEach(FUnplacedMask, [this](int card) { FUnplaced.push_back(card); });
     int places = FDeckHidden + FDiscardHidden;
     for (int hidden : FHidden)

@@ -31,15 +31,13 @@ std::optional<TGameMove> TEasyPlayer::Choose(const TSeatView &view)
         return view.me == view.sender && hand ? std::optional(TGameMove{TGameMove::Kind::Play, Cheapest(hand, trumpSuit)})
                                               : std::nullopt;
 
-    if (static_cast<int>(table.size()) >= view.tableLimit)
-        return std::nullopt;
-    TCardMask numbers = 0;
-    for (const TTableCard &played : table) {
-        numbers |= NumberMask(vant::NumberOf(played.card));
-        if (played.killingCard >= 0)
-            numbers |= NumberMask(vant::NumberOf(played.killingCard));
-    }
-    const int cheapest = Cheapest(hand & numbers, trumpSuit);
+    // The cards it may add: of a value on the table, while there is room,
+    // and from a seat the house rules let add.
+    TCardMask addable = 0;
+    for (const TGameMove &move : view.moves)
+        if (move.kind == TGameMove::Kind::Play)
+            addable |= Bit(move.card);
+    const int cheapest = Cheapest(addable, trumpSuit);
     // Trumps are kept back; other matching cards go in on one toss out of two.
     if (cheapest < 0 || vant::SuitOf(cheapest) == trumpSuit)
         return std::nullopt;

@@ -1,8 +1,8 @@
 // The easy computer player, for beginners: it opens with its cheapest card
 // (trumps last), beats the first unbeaten card with the cheapest card that
 // beats it and picks up when none does, adds a matching non-trump card on one
-// toss out of two (a seeded coin, tossed once per position), and remembers
-// nothing.
+// toss out of two (a seeded coin, tossed once per position), never passes an
+// attack on, and remembers nothing.
 #pragma once
 
 #include "server/bots/TBotPlayer.h"

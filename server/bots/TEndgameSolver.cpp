@@ -36,6 +36,10 @@ std::uint64_t Mix(std::uint64_t h)
 }
 
 constexpr std::uint64_t ValueBits = 3;
+// The mark of a position whose value is being searched: met again below it,
+// the game has gone round in a circle (passing on makes that possible), which
+// counts as a draw.
+constexpr std::uint64_t Searching = 3;
 
 } // namespace
 
@@ -110,9 +114,10 @@ int TEndgameSolver::Value(const TSimGame &game, TPassed passed)
         return Outcome(game);
     const std::uint64_t fingerprint = Fingerprint(game, passed);
     if (const std::uint64_t kept = Slot(fingerprint); kept != 0)
-        return static_cast<int>(kept & ValueBits);
+        return (kept & ValueBits) == Searching ? 1 : static_cast<int>(kept & ValueBits);
     if (++FPositions > FMaxPositions)
         throw TOutOfBudget{};
+    Slot(fingerprint) = fingerprint | Searching;
 
     // Cheaper cards first: good moves early end the search of a position sooner.
     std::array<int, vant::DeckSize> cards{};
@@ -125,7 +130,8 @@ int TEndgameSolver::Value(const TSimGame &game, TPassed passed)
     };
 
     int mover = game.sender;
-    std::array<TChoice, vant::DeckSize + 1> choices{};
+    // Each card once, passing or beating, and the end of the turn.
+    std::array<TChoice, vant::DeckSize + 4> choices{};
     int count = 0;
     if (game.tableSize == 0) {
         const int n = sorted(game.hands[mover]);
@@ -134,7 +140,11 @@ int TEndgameSolver::Value(const TSimGame &game, TPassed passed)
     } else if (const int first = game.FirstUnbeaten(); first >= 0) {
         mover = game.defender;
         const int target = game.played[first];
-        const int n = sorted(game.hands[mover] & BeatersOf(target, game.trumpSuit));
+        int n = sorted(game.hands[mover] & NumberMask(vant::NumberOf(game.played[0])));
+        for (int i = 0; i < n; ++i)
+            if (game.CanPlay(mover, cards[i]))
+                choices[count++] = TGameMove{TGameMove::Kind::Play, cards[i]};
+        n = sorted(game.hands[mover] & BeatersOf(target, game.trumpSuit));
         for (int i = 0; i < n; ++i)
             choices[count++] = TGameMove{TGameMove::Kind::Kill, cards[i], target};
         choices[count++] = TGameMove{TGameMove::Kind::EndTurn};
@@ -157,7 +167,6 @@ int TEndgameSolver::Value(const TSimGame &game, TPassed passed)
         if (best == (mine ? 2 : 0))
             break;
     }
-    // Looked up again: the free slot found above may have gone to a position valued below.
     Slot(fingerprint) = fingerprint | static_cast<std::uint64_t>(best);
     return best;
 }

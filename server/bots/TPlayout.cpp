@@ -10,7 +10,7 @@ int NextAttacker(const TSimGame &game, TPassed passed)
         return -1;
     for (int step = 0; step < game.seats; ++step) {
         const int seat = (game.sender + step) % game.seats;
-        if (seat != game.defender && game.hands[seat] && !(passed & (1u << seat)))
+        if (seat != game.defender && game.hands[seat] && !(passed & (1u << seat)) && game.MayAdd(seat))
             return seat;
     }
     return -1;
@@ -28,6 +28,8 @@ int PlayOut(TSimGame &game, TPassed passed, int maxSteps)
             const TGameMove move = tactics::Defend(TSituation::Of(game, game.defender));
             if (move.kind == TGameMove::Kind::Kill)
                 game.Kill(move.card, move.target);
+            else if (move.kind == TGameMove::Kind::Play)
+                game.Play(game.defender, move.card);
             else
                 game.EndTurn();
             // A beating card brings its number: who passed may add again.

@@ -3,8 +3,9 @@
 //
 // The order of moves is a simplification of the real table, where anyone may
 // add at any time: the sender opens; while a card is unbeaten, the defender
-// beats or picks up; once all are beaten the attackers, the sender first, may
-// add; when all of them pass, the defender ends the exchange.
+// beats, passes the attack on (when the rules allow) or picks up; once all
+// are beaten the attackers the rules let add, the sender first, may add; when
+// all of them pass, the defender ends the exchange.
 #pragma once
 
 #include "server/bots/TSimGame.h"

@@ -49,11 +49,32 @@ int TSimGame::FirstUnbeaten() const
 
 bool TSimGame::CanPlay(int seat, int card) const
 {
-    if (over || seat == defender || !vant::IsCard(card) || !Has(hands[seat], card))
+    if (over || !vant::IsCard(card) || !Has(hands[seat], card))
         return false;
     if (tableSize == 0)
         return seat == sender;
-    return Has(TableNumbers(), card) && tableSize < limit;
+    if (seat == defender)
+        return rules.passing && CanPass(card);
+    return Has(TableNumbers(), card) && MayAdd(seat) && tableSize < limit;
+}
+
+bool TSimGame::MayAdd(int seat) const
+{
+    return rules.throwIn == TThrowIn::All || seat == sender || seat == NextAfterDefender();
+}
+
+bool TSimGame::CanPass(int card) const
+{
+    if (Unbeaten() != TableCards() || vant::NumberOf(card) != vant::NumberOf(played[0]))
+        return false;
+    const int cards = tableSize + 1;
+    const int next = NextAfterDefender();
+    return next != defender && cards <= LimitFor(HandSize) && HandCount(next) >= cards;
+}
+
+int TSimGame::LimitFor(int cards) const
+{
+    return std::min({cards, HandSize, firstExchange ? rules.firstLimit : HandSize});
 }
 
 bool TSimGame::CanKill(int card, int target) const
@@ -68,6 +89,13 @@ bool TSimGame::CanKill(int card, int target) const
 
 void TSimGame::Play(int seat, int card)
 {
+    if (seat == defender) {
+        // Passed on: the next player defends, against the passer.
+        const int next = NextAfterDefender();
+        sender = seat;
+        defender = next;
+        limit = LimitFor(HandCount(next));
+    }
     hands[seat] &= ~Bit(card);
     played[tableSize] = static_cast<std::int8_t>(card);
     killers[tableSize] = -1;
@@ -90,6 +118,7 @@ void TSimGame::EndTurn()
     else
         hands[defender] |= TableCards();
     tableSize = 0;
+    firstExchange = false;
     const int defenderSeat = defender;
     DrawUp(sender);
     const int holding = Holders();
@@ -134,7 +163,7 @@ void TSimGame::StartExchange(int senderSeat)
 {
     sender = senderSeat;
     defender = FirstActiveSeat(senderSeat + 1);
-    limit = std::min(HandCount(defender), HandSize);
+    limit = LimitFor(HandCount(defender));
 }
 
 } // namespace bots

@@ -32,6 +32,8 @@ public:
     int sender = 0;
     int defender = 1;
     int limit = 0; // most cards the table may hold in this exchange
+    bool firstExchange = false;
+    TRules rules;
     TCardMask discarded = 0;
     bool over = false;
     int loser = -1; // once over: the seat left holding cards, -1 for a draw
@@ -46,8 +48,13 @@ public:
     TCardMask TableNumbers() const;
     // The seat of the first unbeaten card, or -1.
     int FirstUnbeaten() const;
+    // Opening, adding, or (the defender, with passing) passing the attack on.
     bool CanPlay(int seat, int card) const;
     bool CanKill(int card, int target) const;
+    // True when the rules let the seat add cards to this table at all.
+    bool MayAdd(int seat) const;
+    // The seat after the defender that holds cards.
+    int NextAfterDefender() const { return FirstActiveSeat(defender + 1); }
 
     // --- Moves (each one the rules accept; check first) ----------------------
     void Play(int seat, int card);
@@ -61,6 +68,9 @@ public:
 private:
     void DrawUp(int firstSeat);
     void StartExchange(int senderSeat);
+    // The limit of an exchange against a defender holding `cards`.
+    int LimitFor(int cards) const;
+    bool CanPass(int card) const;
 };
 
 } // namespace bots

@@ -39,6 +39,11 @@ TSituation TSituation::Of(const TSimGame &game, int seat)
     situation.defenderMay = AllCards & ~(situation.hand | game.discarded | game.TableCards());
     situation.defenderCount = game.HandCount(game.defender);
     situation.holders = game.Holders();
+    if (seat == game.defender && game.rules.passing)
+        ForEach(situation.hand & NumberMask(vant::NumberOf(game.played[0])), [&](int card) {
+            if (game.tableSize > 0 && game.CanPlay(seat, card))
+                situation.passCards |= Bit(card);
+        });
     return situation;
 }
 
@@ -189,6 +194,11 @@ int Add(const TSituation &s)
 
 TGameMove Defend(const TSituation &s)
 {
+    // Passing on costs one card of no worth and none spent beating; a trump
+    // is kept for it only while the deck deals.
+    const int pass = Cheapest(s.passCards, s.trumpSuit);
+    if (pass >= 0 && (!IsTrump(pass, s.trumpSuit) || s.deckCount == 0))
+        return {TGameMove::Kind::Play, pass};
     const TAssignment assignment(s);
     if (!assignment.Found())
         return {TGameMove::Kind::EndTurn};

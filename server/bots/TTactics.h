@@ -29,6 +29,7 @@ struct TSituation
     TCardMask defenderMay = AllCards; // cards the defender may hold, for all this seat knows
     int defenderCount = 0;
     int holders = 0; // seats still holding cards, this one included
+    TCardMask passCards = 0; // the defender's cards that would pass the attack on
 
     TCardMask TableNumbers() const;
     TCardMask Unbeaten() const;
@@ -44,8 +45,8 @@ namespace tactics {
 int Open(const TSituation &situation);
 // A card an attacker adds to the table, or -1 to add nothing now.
 int Add(const TSituation &situation);
-// What the defender does with unbeaten cards on the table: beat one (Kill)
-// or pick the table up (EndTurn).
+// What the defender does with unbeaten cards on the table: pass the attack on
+// (Play), beat one (Kill) or pick the table up (EndTurn).
 TGameMove Defend(const TSituation &situation);
 // True when no card the defender may hold beats `card`.
 bool Unbeatable(const TSituation &situation, int card);

@@ -7,6 +7,7 @@
 // limits in force. Other hands and the deck's order are never in it.
 #pragma once
 
+#include "server/engine/TRules.h"
 #include "server/engine/VantCards.h"
 
 #include <cstdint>
@@ -34,6 +35,8 @@ struct TSeatView
     int sender = -1;           // seat index; -1 when no game runs
     int defender = -1;         // seat index; -1 when no game runs
     int tableLimit = 0;        // most cards the table may hold in this exchange
+    bool firstExchange = false; // the first exchange of the game: the rules' first limit applies
+    TRules rules;
     std::uint64_t revision = 0; // the game's change counter, as every client is told
     std::vector<TGameMove> moves; // every move the rules accept from this seat now
     bool operator==(const TSeatView &) const = default;

@@ -18,15 +18,16 @@ bool IsNameTrimmable(QChar ch)
     return ch.unicode() <= u' ';
 }
 
-// Why the cards of a dealt game are not each in exactly one place; empty when they are.
-QString CardsProblem(const std::vector<TSeatHand> &seats, const std::vector<int> &deck,
+// Why the cards of a dealt game are not each of its deck's cards in exactly
+// one place; empty when they are.
+QString CardsProblem(const TRules &rules, const std::vector<TSeatHand> &seats, const std::vector<int> &deck,
                      const std::vector<int> &discard, const std::vector<TTableCard> &table)
 {
     std::array<int, TVantGame::DeckSize> seen{};
     QString problem;
-    const auto count = [&seen, &problem](int card) {
-        if (!TVantGame::IsCard(card))
-            problem = QStringLiteral("%1 is not a card").arg(card);
+    const auto count = [&seen, &problem, &rules](int card) {
+        if (!rules.InDeck(card))
+            problem = QStringLiteral("%1 is not a card of the deck").arg(card);
         else if (++seen[card] > 1)
             problem = QStringLiteral("card %1 is in two places").arg(card);
     };
@@ -39,8 +40,9 @@ QString CardsProblem(const std::vector<TSeatHand> &seats, const std::vector<int>
         if (played.killingCard != -1)
             count(played.killingCard);
     }
-    if (problem.isEmpty() && std::find(seen.begin(), seen.end(), 0) != seen.end())
-        problem = QStringLiteral("card %1 is nowhere").arg(std::find(seen.begin(), seen.end(), 0) - seen.begin());
+    for (int card = 0; card < TVantGame::DeckSize && problem.isEmpty(); ++card)
+        if (rules.InDeck(card) && seen[card] == 0)
+            problem = QStringLiteral("card %1 is nowhere").arg(card);
     return problem;
 }
 
@@ -72,23 +74,41 @@ QString PlayersProblem(const TVantGameState &state)
     }
     if (!Within(state.hiddenDiscard, state.discard))
         return QStringLiteral("the unseen discards are not in the discard pile");
+    std::set<QString> scored;
+    for (const TScoreLine &line : state.scores)
+        if (line.name.isEmpty() || !scored.insert(TVantGame::NameKey(line.name)).second || line.losses < 0
+            || line.losses > line.games)
+            return QStringLiteral("the score of \"%1\" is not valid").arg(line.name);
     if (state.seats.size() > static_cast<std::size_t>(TVantGame::MaxPlayers))
         return QStringLiteral("more than %1 seats").arg(TVantGame::MaxPlayers);
+    return {};
+}
+
+// Why the rules cannot be played; empty when they can.
+QString RulesProblem(const TRules &rules)
+{
+    if (!TRules::ValidDeckSize(rules.deckSize))
+        return QStringLiteral("a deck of %1 cards is not played").arg(rules.deckSize);
+    if (rules.firstLimit < 1 || rules.firstLimit > TRules::HandSize)
+        return QStringLiteral("the first exchange's limit of %1 cards is not played").arg(rules.firstLimit);
     return {};
 }
 
 // Why the position of a kept state cannot be; empty when it can.
 QString PositionProblem(const TVantGameState &state)
 {
+    if (QString problem = RulesProblem(state.rules); !problem.isEmpty())
+        return problem;
     if (!state.dealt) {
         const bool empty = state.seats.empty() && state.deck.empty() && state.discard.empty() && state.table.empty()
             && state.trumpCard == -1 && !state.over && state.loser.isEmpty();
         return empty ? QString() : QStringLiteral("a game that was never dealt holds cards");
     }
-    if (QString problem = CardsProblem(state.seats, state.deck, state.discard, state.table); !problem.isEmpty())
+    if (QString problem = CardsProblem(state.rules, state.seats, state.deck, state.discard, state.table);
+        !problem.isEmpty())
         return problem;
-    if (!TVantGame::IsCard(state.trumpCard))
-        return QStringLiteral("the trump card is not a card");
+    if (!state.rules.InDeck(state.trumpCard))
+        return QStringLiteral("the trump card is not a card of the deck");
     for (const TTableCard &played : state.table)
         if (played.killingCard != -1
             && !TVantGame::Beats(played.killingCard, played.card, TVantGame::SuitOf(state.trumpCard)))
@@ -207,6 +227,56 @@ void TVantGame::CallOffExchange(bool senderLeft, int leftSeat)
     EndExchange(senderSeat, senderSeat, defenderSeat);
 }
 
+// --- Rules and the evening's score ------------------------------------------
+
+QString TVantGame::SetNextRules(const TRules &rules)
+{
+    QString problem = RulesProblem(rules);
+    if (problem.isEmpty())
+        FNextRules = rules;
+    return problem;
+}
+
+QString TVantGame::RulesText(const TRules &rules)
+{
+    return QStringLiteral("%1 cards, %2, %3, %4 cards at most in the first exchange")
+        .arg(rules.deckSize)
+        .arg(rules.passing ? QStringLiteral("passing on") : QStringLiteral("no passing on"))
+        .arg(rules.throwIn == TThrowIn::All ? QStringLiteral("everyone adds")
+                                            : QStringLiteral("only the sender and the player after the defender add"))
+        .arg(rules.firstLimit);
+}
+
+TScoreLine TVantGame::Score(const QString &name) const
+{
+    const QString key = NameKey(TrimName(name));
+    for (const TScoreLine &line : FScores)
+        if (NameKey(line.name) == key)
+            return line;
+    return {TrimName(name), 0, 0};
+}
+
+void TVantGame::CountGame(int loserSeat)
+{
+    for (std::size_t seat = 0; seat < FSeats.size(); ++seat) {
+        const QString name = PlayerName(FSeats[seat].id);
+        const QString key = NameKey(name);
+        auto line = std::find_if(FScores.begin(), FScores.end(),
+                                 [&key](const TScoreLine &l) { return NameKey(l.name) == key; });
+        if (line == FScores.end())
+            line = FScores.insert(FScores.end(), {name, 0, 0});
+        line->name = name;
+        ++line->games;
+        line->losses += static_cast<int>(seat) == loserSeat;
+    }
+}
+
+void TVantGame::NewEvening()
+{
+    FScores.clear();
+    Changed();
+}
+
 // --- Game lifecycle ---------------------------------------------------------
 
 void TVantGame::ClearGame()
@@ -223,6 +293,7 @@ void TVantGame::ClearGame()
     FSenderId = 0;
     FDefenderId = 0;
     FDefenderStartCount = 0;
+    FFirstExchange = false;
 }
 
 QString TVantGame::Deal()
@@ -230,12 +301,16 @@ QString TVantGame::Deal()
     if (FPlayers.size() < MinPlayers)
         return QStringLiteral("At least two players are needed to deal");
     ClearGame();
-    const int seats = Capped(FPlayers.size(), MaxPlayers);
+    FRules = FNextRules;
+    const int seats = Capped(FPlayers.size(), std::min(MaxPlayers, FRules.MaxSeats()));
     for (int i = 0; i < seats; ++i)
         FSeats.push_back({FPlayers[i].id, {}, {}});
 
+    // The short decks are the full deck's shuffle with the low cards left
+    // out, so that a seed deals the full deck as it always did.
     std::vector<int> shuffled = ShuffledDeck(FRandom);
     FRandomText = TextOf(FRandom);
+    std::erase_if(shuffled, [this](int card) { return !FRules.InDeck(card); });
     auto next = shuffled.begin();
     for (int round = 0; round < HandSize; ++round)
         for (TSeat &seat : FSeats)
@@ -245,6 +320,7 @@ QString TVantGame::Deal()
     FDeck.assign(next, shuffled.end());
     FDeck.push_back(FTrumpCard);
     FDealt = true;
+    FFirstExchange = true;
 
     int firstSender = 0;
     int lowestTrump = DeckSize;
@@ -262,15 +338,18 @@ QString TVantGame::Deal()
 
 QString TVantGame::Arrange(const TGameArrangement &arrangement)
 {
+    const TRules &rules = arrangement.rules;
+    if (QString problem = RulesProblem(rules); !problem.isEmpty())
+        return QStringLiteral("The rules cannot be played: %1").arg(problem);
     const int seats = static_cast<int>(arrangement.hands.size());
     if (seats < MinPlayers || seats > MaxPlayers || seats > static_cast<int>(FPlayers.size()))
         return QStringLiteral("Two to six seats of registered players are needed");
-    if (arrangement.trumpCard != -1 && !IsCard(arrangement.trumpCard))
-        return QStringLiteral("The trump card is not a card");
+    if (arrangement.trumpCard != -1 && !rules.InDeck(arrangement.trumpCard))
+        return QStringLiteral("The trump card is not a card of the deck");
 
     std::array<bool, DeckSize> placed{};
-    const auto place = [&placed](int card) {
-        if (!IsCard(card) || placed[card])
+    const auto place = [&placed, &rules](int card) {
+        if (!rules.InDeck(card) || placed[card])
             return false;
         placed[card] = true;
         return true;
@@ -311,6 +390,8 @@ QString TVantGame::Arrange(const TGameArrangement &arrangement)
             return QStringLiteral("Seen cards of seat %1 are not in its hand").arg(i);
 
     ClearGame();
+    FRules = rules;
+    FFirstExchange = arrangement.firstExchange;
     for (int i = 0; i < seats; ++i)
         FSeats.push_back({FPlayers[i].id, arrangement.hands[i],
                           i < static_cast<int>(arrangement.known.size()) ? arrangement.known[i] : std::vector<int>{}});
@@ -318,7 +399,7 @@ QString TVantGame::Arrange(const TGameArrangement &arrangement)
     FTable = arrangement.table;
     FTrumpCard = arrangement.trumpCard;
     for (int card = 0; card < DeckSize; ++card)
-        if (!placed[card])
+        if (rules.InDeck(card) && !placed[card])
             FDiscard.push_back(card);
     FSenderId = FSeats[sender].id;
     FDefenderId = FSeats[defender].id;
@@ -352,6 +433,7 @@ void TVantGame::StartExchange(int senderSeat)
 
 void TVantGame::EndExchange(int nextSenderFrom, int drawFrom, int defenderSeat)
 {
+    FFirstExchange = false;
     DrawUp(drawFrom, defenderSeat);
     if (CheckGameOver())
         return;
@@ -386,13 +468,16 @@ bool TVantGame::CheckGameOver()
     if (holding >= MinPlayers)
         return false;
     FOver = true;
-    if (!FDeck.empty())
+    const auto loser = std::find_if(FSeats.begin(), FSeats.end(), [](const TSeat &s) { return !s.hand.empty(); });
+    if (!FDeck.empty()) {
         FLoser = QStringLiteral("Nobody lost: too few players left");
-    else if (holding == 1)
-        FLoser = QStringLiteral("%1 lost the game").arg(PlayerName(
-            std::find_if(FSeats.begin(), FSeats.end(), [](const TSeat &s) { return !s.hand.empty(); })->id));
-    else
+    } else if (holding == 1) {
+        FLoser = QStringLiteral("%1 lost the game").arg(PlayerName(loser->id));
+        CountGame(static_cast<int>(loser - FSeats.begin()));
+    } else {
         FLoser = QStringLiteral("Nobody lost: a draw");
+        CountGame(-1);
+    }
     return true;
 }
 
@@ -427,20 +512,59 @@ QString TVantGame::CheckPlay(int playerId, int card) const
     if (FTable.empty() && playerId != FSenderId)
         return QStringLiteral("It is not your turn");
     if (playerId == FDefenderId)
-        return QStringLiteral("The defender cannot add cards");
+        return FRules.passing ? CheckPass(*seat, card) : QStringLiteral("The defender cannot add cards");
     if (std::find(seat->hand.begin(), seat->hand.end(), card) == seat->hand.end())
         return QStringLiteral("You do not hold that card");
     if (!FTable.empty() && !(TableNumbers() & (1u << NumberOf(card))))
         return QStringLiteral("Only cards of a value already on the table can be added");
+    if (!FTable.empty() && FRules.throwIn == TThrowIn::Neighbours && playerId != FSenderId
+        && SeatIndex(playerId) != NextAfterDefender())
+        return QStringLiteral("Only the sender and the player after the defender can add cards");
     if (static_cast<int>(FTable.size()) >= TableLimit())
-        return QStringLiteral("The defender cannot take more cards");
+        return FFirstExchange && static_cast<int>(FTable.size()) >= FRules.firstLimit
+            ? QStringLiteral("No more than %1 cards can be played in the first exchange").arg(FRules.firstLimit)
+            : QStringLiteral("The defender cannot take more cards");
     return {};
+}
+
+QString TVantGame::CheckPass(const TSeat &seat, int card) const
+{
+    if (std::find(seat.hand.begin(), seat.hand.end(), card) == seat.hand.end())
+        return QStringLiteral("You do not hold that card");
+    if (std::any_of(FTable.begin(), FTable.end(), [](const TTableCard &p) { return p.killingCard >= 0; }))
+        return QStringLiteral("The attack can be passed on only before any card is beaten");
+    if (NumberOf(card) != NumberOf(FTable.front().card))
+        return QStringLiteral("To pass the attack on, play a card of the same value as the cards on the table");
+    const int cards = static_cast<int>(FTable.size()) + 1;
+    if (FFirstExchange && cards > FRules.firstLimit)
+        return QStringLiteral("No more than %1 cards can be played in the first exchange").arg(FRules.firstLimit);
+    if (cards > HandSize)
+        return QStringLiteral("The defender cannot take more cards");
+    const TSeat &next = FSeats[NextAfterDefender()];
+    // The sender may have played its last card: then nobody else holds any.
+    if (next.id == FDefenderId)
+        return QStringLiteral("Nobody is left to pass the attack on to");
+    if (static_cast<int>(next.hand.size()) < cards)
+        return QStringLiteral("%1 holds too few cards to take on %2 cards").arg(PlayerName(next.id)).arg(cards);
+    return {};
+}
+
+int TVantGame::NextAfterDefender() const
+{
+    return FirstActiveSeat(SeatIndex(FDefenderId) + 1);
 }
 
 QString TVantGame::PlayCard(int playerId, int card)
 {
     if (QString refusal = CheckPlay(playerId, card); !refusal.isEmpty())
         return refusal;
+    if (playerId == FDefenderId) {
+        // Passed on: the next player defends, against the passer.
+        const TSeat &next = FSeats[NextAfterDefender()];
+        FSenderId = playerId;
+        FDefenderId = next.id;
+        FDefenderStartCount = static_cast<int>(next.hand.size());
+    }
     TakeFromHand(*SeatOf(playerId), card);
     FTable.push_back({card, -1});
     AssertCardsAccountedFor();
@@ -573,6 +697,7 @@ TSeatView TVantGame::SeatView(int playerId) const
 {
     TSeatView view;
     view.revision = FRevision;
+    view.rules = Rules();
     view.me = SeatIndex(playerId);
     if (view.me < 0 || !FDealt)
         return view;
@@ -592,6 +717,7 @@ TSeatView TVantGame::SeatView(int playerId) const
         view.sender = SeatIndex(FSenderId);
         view.defender = SeatIndex(FDefenderId);
         view.tableLimit = TableLimit();
+        view.firstExchange = FFirstExchange;
     }
     view.moves = LegalMoves(playerId);
     return view;
@@ -672,7 +798,7 @@ std::vector<int> TVantGame::Hand(int playerId) const
 
 int TVantGame::TableLimit() const
 {
-    return std::min(FDefenderStartCount, HandSize);
+    return std::min({FDefenderStartCount, HandSize, FFirstExchange ? FRules.firstLimit : HandSize});
 }
 
 std::uint16_t TVantGame::TableNumbers() const
@@ -711,6 +837,9 @@ nlohmann::ordered_json TVantGame::Document(const QString &name) const
             entry["displayname"] = player.name.toStdString();
             entry["hand"] = {{"count", count}};
         }
+        const TScoreLine score = Score(player.name);
+        entry["losses"] = score.losses;
+        entry["games"] = score.games;
         document["player" + NameKey(player.name).toStdString()] = std::move(entry);
     }
     if (IsRunning())
@@ -729,6 +858,7 @@ nlohmann::ordered_json TVantGame::Document(const QString &name) const
         document["loser"] = FLoser.toStdString();
     else if (!HasGame())
         document["loser"] = NoGameText.toStdString();
+    document["rules"] = RulesText(Rules()).toStdString();
     return document;
 }
 
@@ -737,7 +867,8 @@ nlohmann::ordered_json TVantGame::Document(const QString &name) const
 TVantGameState TVantGame::State() const
 {
     return {FPlayers, FNextId, FDealt, FOver, FLoser, FSeats, FDeck, FDiscard, FHiddenDiscard, FTable,
-            FTrumpCard, FSenderId, FDefenderId, FDefenderStartCount, FRevision, FRandomText};
+            FTrumpCard, FSenderId, FDefenderId, FDefenderStartCount, FFirstExchange, FRules, FRevision,
+            FRandomText, FScores};
 }
 
 QString TVantGame::Restore(const TVantGameState &state)
@@ -767,6 +898,9 @@ QString TVantGame::Restore(const TVantGameState &state)
     FSenderId = state.senderId;
     FDefenderId = state.defenderId;
     FDefenderStartCount = state.defenderStartCount;
+    FFirstExchange = state.firstExchange;
+    FRules = state.rules;
+    FScores = state.scores;
     FRevision = state.revision;
     return {};
 }
@@ -782,5 +916,5 @@ void TVantGame::Changed()
 
 void TVantGame::AssertCardsAccountedFor() const
 {
-    Q_ASSERT(!FDealt || CardsProblem(FSeats, FDeck, FDiscard, FTable).isEmpty());
+    Q_ASSERT(!FDealt || CardsProblem(FRules, FSeats, FDeck, FDiscard, FTable).isEmpty());
 }

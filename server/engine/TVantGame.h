@@ -10,6 +10,7 @@
 // 12 the ace; -1 means no card.
 #pragma once
 
+#include "server/engine/TRules.h"
 #include "server/engine/TSeatView.h"
 #include "server/engine/VantCards.h"
 
@@ -46,9 +47,19 @@ struct TSeatHand
     bool operator==(const TSeatHand &) const = default;
 };
 
+// One name's score of the evening: games lost of games played.
+struct TScoreLine
+{
+    QString name; // as registered when last counted
+    int losses = 0;
+    int games = 0;
+    bool operator==(const TScoreLine &) const = default;
+};
+
 // Everything a game holds, to keep it outside the process and put it back
-// exactly: the registered players, the position, the change counter and the
-// shuffle generator (so later deals come out as they would have).
+// exactly: the registered players, the position and its rules, the change
+// counter, the shuffle generator (so later deals come out as they would
+// have) and the evening's score.
 struct TVantGameState
 {
     std::vector<TRegisteredPlayer> players; // seat order
@@ -65,8 +76,11 @@ struct TVantGameState
     int senderId = 0;
     int defenderId = 0;
     int defenderStartCount = 0;
+    bool firstExchange = false;
+    TRules rules; // of the game dealt
     std::uint64_t revision = 0;
     std::string random; // the generator as the standard library writes it
+    std::vector<TScoreLine> scores;
 };
 
 // The answer to EndTurn: accepted, or refused with a reason for the player.
@@ -89,13 +103,15 @@ struct TGameArrangement
     int defenderSeat = -1;       // -1: the next seat after the sender holding cards
     int defenderStartCount = -1; // -1: the defender's hand plus its beating cards on the table
     std::vector<std::vector<int>> known; // per seat, cards of its hand the others saw; may be left out
+    TRules rules;
+    bool firstExchange = false; // the table limit of the first exchange applies
 };
 
 class TVantGame
 {
 public:
     static constexpr int DeckSize = vant::DeckSize;
-    static constexpr int HandSize = 6;
+    static constexpr int HandSize = TRules::HandSize;
     static constexpr int MinPlayers = 2;
     static constexpr int MaxPlayers = 6;
     // The text over the table before the first deal (the document's "loser"
@@ -136,10 +152,29 @@ public:
     // The display name of a registered player; empty for an unknown id.
     QString PlayerName(int playerId) const;
 
+    // --- Rules and the evening's score -------------------------------------
+    // The rules of the game dealt (or, before any deal, of the next one).
+    const TRules &Rules() const { return FDealt ? FRules : FNextRules; }
+    const TRules &NextRules() const { return FNextRules; }
+    // The rules the next deal uses; the game under way keeps its own.
+    // Returns empty text, or why they cannot be played (then nothing changes).
+    QString SetNextRules(const TRules &rules);
+    // "36 cards, passing on, only neighbours add, 5 cards at most in the
+    // first exchange"; the default rules give "52 cards, no passing on,
+    // everyone adds, 6 cards at most in the first exchange".
+    static QString RulesText(const TRules &rules);
+    // The score of the name (ignoring case): games lost and played since the
+    // evening began. A game counts when it ends with a loser or a draw, for
+    // everyone dealt in who is still seated.
+    TScoreLine Score(const QString &name) const;
+    // A fresh evening: every count back to nothing; the players stay.
+    void NewEvening();
+
     // --- Game lifecycle --------------------------------------------------
-    // Abandons any game and deals a new one to the first six registered
-    // players, in seat order. Returns empty text when dealt, otherwise the
-    // reason ("At least two players are needed to deal"; the old game stays).
+    // Abandons any game and deals a new one, by the next rules, to the first
+    // registered players (six at most, fewer for a short deck), in seat
+    // order. Returns empty text when dealt, otherwise the reason ("At least
+    // two players are needed to deal"; the old game stays).
     QString Deal();
     // Sets up a position directly, abandoning any game. Cards named nowhere
     // go to the discard pile. Returns empty text, or the reason it is invalid
@@ -152,7 +187,9 @@ public:
 
     // --- Moves (answers are empty text when accepted, else the reason) ----
     // Opens the exchange (the sender, empty table) or adds a card of a
-    // number already on the table (the sender or an other player).
+    // number already on the table (the sender or an other player; with
+    // neighbours adding, the sender or the player after the defender). With
+    // passing, the defender's card of the table's value passes the attack on.
     QString PlayCard(int playerId, int card);
     // The defender beats `target`, an unbeaten card on the table, with `card`.
     QString KillCard(int playerId, int card, int target);
@@ -204,6 +241,8 @@ public:
     int TrumpSuit() const { return FTrumpCard < 0 ? -1 : SuitOf(FTrumpCard); }
     // How many cards this exchange may put on the table in all.
     int TableLimit() const;
+    // True in the first exchange of a game, where the rules' first limit applies.
+    bool FirstExchange() const { return IsRunning() && FFirstExchange; }
     // Every number (0..12) on the table, played or beating, as a bit set.
     std::uint16_t TableNumbers() const;
 
@@ -214,8 +253,9 @@ public:
     // mode, hand.count, hand.cards; the others with displayname and
     // hand.count), then currentplayer (display name; present only while a
     // game runs), inplay.cards, cardsremaining, cardsdead, trumpcard (-1
-    // before a deal), and loser once the game is over. For a name nobody
-    // registered the document has no member for it.
+    // before a deal), loser once the game is over, and rules (RulesText).
+    // Every player member also holds the evening's losses and games. For a
+    // name nobody registered the document has no member for it.
     nlohmann::ordered_json Document(const QString &name) const;
 
     // --- Keeping the game ------------------------------------------------
@@ -250,6 +290,10 @@ private:
     void DrawUp(int firstSeat, int defenderSeat);
     void CallOffExchange(bool senderLeft, int leftSeat);
     bool CheckGameOver();
+    // The seat after the defender that holds cards, wrapping (maybe the sender).
+    int NextAfterDefender() const;
+    QString CheckPass(const TSeat &seat, int card) const;
+    void CountGame(int loserSeat);
     static bool TakeFromHand(TSeat &seat, int card);
     void Changed();
     void AssertCardsAccountedFor() const;
@@ -273,6 +317,10 @@ private:
     int FSenderId = 0;
     int FDefenderId = 0;
     int FDefenderStartCount = 0;
+    bool FFirstExchange = false;
+    TRules FRules;
+    TRules FNextRules;
+    std::vector<TScoreLine> FScores; // by name key, in the order first counted
 
     std::uint64_t FRevision = 0;
     ChangeHandler FOnChange;

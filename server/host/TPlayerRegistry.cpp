@@ -105,6 +105,9 @@ TServerJson TPlayerRegistry::PlayersDocument() const
         TServerJson entry = TServerJson::object();
         entry["name"] = player.name.toStdString();
         entry["id"] = player.id;
+        const TScoreLine score = FGame.Score(player.name);
+        entry["losses"] = score.losses;
+        entry["games"] = score.games;
         document["player" + std::to_string(player.id)] = std::move(entry);
     }
     return document;

@@ -61,7 +61,8 @@ public:
     std::optional<int> FindPlayer(const QString &name) const;
     // Nothing for an unknown id.
     const TSeatHolder *Holder(int playerId) const;
-    // {"player<id>":{"name":...,"id":...},...} in seat order.
+    // {"player<id>":{"name":...,"id":...,"losses":...,"games":...},...} in
+    // seat order, with each one's score of the evening.
     TServerJson PlayersDocument() const;
 
     // Every seat holder by player id, to keep them; putting them back counts

@@ -34,6 +34,27 @@ struct TParserSetup
     QCommandLineOption BotDelay{QStringLiteral("bot-delay"),
         QStringLiteral("Milliseconds a computer player waits before it moves (default 800)."),
         QStringLiteral("ms")};
+    QCommandLineOption Deck{QStringLiteral("deck"),
+        QStringLiteral("The deck: 52 cards, or 36 (from the six up) or 24 (from the nine up); a short deck "
+                       "deals in five or three players at most (default 52)."),
+        QStringLiteral("52|36|24")};
+    QCommandLineOption Passing{QStringLiteral("passing"),
+        QStringLiteral("While no card on the table is beaten, the defender may pass the attack on to the next "
+                       "player by playing a card of the same value, if that player holds as many cards as the "
+                       "table then will; the passer then attacks (default: no passing on).")};
+    QCommandLineOption ThrowIn{QStringLiteral("throw-in"),
+        QStringLiteral("Who may add cards: all (everyone but the defender) or neighbours (only the sender and "
+                       "the player after the defender) (default all)."),
+        QStringLiteral("all|neighbours")};
+    QCommandLineOption FirstLimit{QStringLiteral("first-limit"),
+        QStringLiteral("At most this many cards, 1 to 6, in the first exchange of a game; later exchanges "
+                       "take up to six (default 6). The house rules (--deck, --passing, --throw-in, "
+                       "--first-limit) are kept in the state file with the game: a game kept there by other "
+                       "rules goes on by them, the server says which differ, and the next deal uses these."),
+        QStringLiteral("n")};
+    QCommandLineOption NewEvening{QStringLiteral("new-evening"),
+        QStringLiteral("Start a fresh evening: every player's games lost and played back to nothing; the "
+                       "players and the game stay.")};
     QCommandLineOption Seed{QStringLiteral("seed"),
         QStringLiteral("Seed of the shuffles, for repeatable games (default: from the clock)."),
         QStringLiteral("n")};
@@ -55,8 +76,8 @@ struct TParserSetup
         Parser.setApplicationDescription(QStringLiteral("Vant game server: REST methods, discovery "
                                                         "and push channels on one event loop."));
         Parser.addHelpOption();
-        Parser.addOptions({HttpPort, PushPort, DiscoveryPort, Host, Bots, BotDelay, Think, Seed, State, Durable,
-                           Verbose});
+        Parser.addOptions({HttpPort, PushPort, DiscoveryPort, Host, Bots, BotDelay, Think, Deck, Passing, ThrowIn,
+                           FirstLimit, NewEvening, Seed, State, Durable, Verbose});
     }
 };
 
@@ -156,6 +177,29 @@ TServerOptionsResult ParseServerOptions(const QStringList &arguments)
         if (const auto value = ReadNumber(parser.value(setup.Think), 1, 600000, QStringLiteral("think-ms"), error))
             options.Think = {0, std::chrono::milliseconds(*value)};
     }
+    if (error.isEmpty() && parser.isSet(setup.Deck)) {
+        const QString deck = parser.value(setup.Deck);
+        bool ok = false;
+        const int size = deck.toInt(&ok, 10);
+        if (ok && deck.trimmed() == deck && TRules::ValidDeckSize(size))
+            options.Rules.deckSize = size;
+        else
+            error = QStringLiteral("--deck needs 52, 36 or 24 cards, not \"%1\"").arg(deck);
+    }
+    options.Rules.passing = parser.isSet(setup.Passing);
+    if (error.isEmpty() && parser.isSet(setup.ThrowIn)) {
+        const QString throwIn = parser.value(setup.ThrowIn);
+        if (throwIn == QLatin1String("neighbours"))
+            options.Rules.throwIn = TThrowIn::Neighbours;
+        else if (throwIn != QLatin1String("all"))
+            error = QStringLiteral("--throw-in needs all or neighbours, not \"%1\"").arg(throwIn);
+    }
+    if (error.isEmpty() && parser.isSet(setup.FirstLimit)) {
+        if (const auto value = ReadNumber(parser.value(setup.FirstLimit), 1, TRules::HandSize,
+                                          QStringLiteral("first-limit"), error))
+            options.Rules.firstLimit = static_cast<int>(*value);
+    }
+    options.NewEvening = parser.isSet(setup.NewEvening);
     if (error.isEmpty() && parser.isSet(setup.Seed)) {
         if (const auto value = ReadNumber(parser.value(setup.Seed), 0, 0xFFFFFFFFLL,
                                           QStringLiteral("seed"), error))

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "server/bots/TBotPlayer.h"
+#include "server/engine/TRules.h"
 #include "server/host/TStateStore.h"
 
 #include <QString>
@@ -30,6 +31,8 @@ struct TServerOptions
     std::vector<TBotLevel> Bots;
     int BotDelayMs = DefaultBotDelayMs;
     TThinkBudget Think; // of the hard computer players
+    TRules Rules;       // of the games dealt from now on
+    bool NewEvening = false; // clear the evening's score at start
     std::optional<std::uint32_t> Seed;  // none: seeded from the clock
     bool Verbose = false;
     // The command line's default is the user's state file (DefaultStatePath);

@@ -7,6 +7,7 @@ namespace {
 constexpr const char *PlayersPart = "players";
 constexpr const char *GamePart = "game";
 constexpr const char *ShufflePart = "shuffle";
+constexpr const char *ScorePart = "score";
 
 QString Text(const TServerJson &value)
 {
@@ -100,8 +101,22 @@ TStateParts EncodeState(const TServerState &state)
         position.Cards({played.card, played.killingCard});
     position.Close(']').Member("trump").Number(game.trumpCard).Member("sender").Number(game.senderId);
     position.Member("defender").Number(game.defenderId).Member("defenderstart").Number(game.defenderStartCount);
+    position.Member("first").Flag(game.firstExchange);
+    const TRules &rules = game.rules;
+    position.Member("rules").Open('{').Member("deck").Number(rules.deckSize).Member("passing").Flag(rules.passing);
+    position.Member("throwin").String(rules.throwIn == TThrowIn::All ? QStringLiteral("all")
+                                                                     : QStringLiteral("neighbours"));
+    position.Member("firstlimit").Number(rules.firstLimit).Close('}');
     position.Close('}');
-    return {{PlayersPart, kept.Take()}, {GamePart, position.Take()}, {ShufflePart, game.random}};
+
+    TJsonWriter score;
+    score.Open('[');
+    for (const TScoreLine &line : game.scores)
+        score.Open('{').Member("name").String(line.name).Member("losses").Number(line.losses).Member("games")
+            .Number(line.games).Close('}');
+    score.Close(']');
+    return {{PlayersPart, kept.Take()}, {GamePart, position.Take()}, {ShufflePart, game.random},
+            {ScorePart, score.Take()}};
 }
 
 TServerState DecodeState(const TStateParts &parts)
@@ -149,6 +164,24 @@ TServerState DecodeState(const TStateParts &parts)
         game.senderId = position.at("sender").get<int>();
         game.defenderId = position.at("defender").get<int>();
         game.defenderStartCount = position.at("defenderstart").get<int>();
+        // Files written before the house rules and the evening's score have
+        // neither: the game was the full one, and nobody had a score yet.
+        game.firstExchange = position.value("first", false);
+        if (const auto rules = position.find("rules"); rules != position.end()) {
+            game.rules.deckSize = rules->at("deck").get<int>();
+            game.rules.passing = rules->at("passing").get<bool>();
+            const std::string throwIn = rules->at("throwin").get<std::string>();
+            if (throwIn != "all" && throwIn != "neighbours")
+                throw EStateError(QStringLiteral("it is damaged (who may add cards, \"%1\", is unknown)")
+                                      .arg(QString::fromStdString(throwIn)));
+            game.rules.throwIn = throwIn == "all" ? TThrowIn::All : TThrowIn::Neighbours;
+            game.rules.firstLimit = rules->at("firstlimit").get<int>();
+        }
+        if (const auto score = parts.find(ScorePart); score != parts.end()) {
+            reading = ScorePart;
+            for (const TServerJson &line : serverjson::Parse(score->second))
+                game.scores.push_back({Text(line.at("name")), line.at("losses").get<int>(), line.at("games").get<int>()});
+        }
     } catch (const EStateError &) {
         throw;
     } catch (const std::exception &e) {

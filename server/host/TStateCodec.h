@@ -1,7 +1,9 @@
 // The server's state as the parts its state store keeps: "players" (the
 // registered players in seat order with who holds each seat, and the next
-// id), "game" (the position and the change counter) and "shuffle" (the
-// generator of the deals, which changes only when a game is dealt).
+// id), "game" (the position, its rules and the change counter), "shuffle"
+// (the generator of the deals, which changes only when a game is dealt) and
+// "score" (the evening's games lost and played, which change only when a
+// game ends).
 #pragma once
 
 #include "server/engine/TVantGame.h"

@@ -65,6 +65,9 @@ bool TVantServer::Start(QString &error)
 {
     if (FOptions.StatePath != TServerOptions::MemoryState && !OpenState(error))
         return false;
+    SetRules();
+    if (FOptions.NewEvening)
+        FGame.NewEvening();
     SeatComputerPlayers();
     if (FDurable) {
         // A file that cannot be written is found now, not at the first move.
@@ -97,6 +100,28 @@ bool TVantServer::Start(QString &error)
                  .arg(FHttpPort).arg(FPushPort).arg(FDiscoveryPort).arg(FOptions.Bots.size())
                  .arg(FOptions.StatePath));
     return true;
+}
+
+void TVantServer::SetRules()
+{
+    const TRules &wanted = FOptions.Rules;
+    const TRules kept = FGame.Rules();
+    FGame.SetNextRules(wanted);
+    if (!FGame.HasGame() || kept == wanted)
+        return;
+    // The rules as phrases that differ one by one.
+    const auto phrases = [](const TRules &rules) {
+        return TVantGame::RulesText(rules).split(QStringLiteral(", "));
+    };
+    const QStringList was = phrases(kept);
+    const QStringList will = phrases(wanted);
+    QStringList differences;
+    for (qsizetype i = 0; i < was.size() && i < will.size(); ++i)
+        if (was[i] != will[i])
+            differences << QStringLiteral("%1 (the command line: %2)").arg(was[i], will[i]);
+    FStartNotes << QStringLiteral("The game kept in %1 is played with %2; it goes on so, and the next deal uses "
+                                  "the command line's rules")
+                       .arg(FOptions.StatePath, differences.join(QStringLiteral(", ")));
 }
 
 bool TVantServer::BotsThinking() const

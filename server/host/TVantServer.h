@@ -14,6 +14,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <memory>
 #include <vector>
 
@@ -38,6 +39,9 @@ public:
     // players and binds the three ports on every interface; false with a
     // message naming the file or the port that failed.
     bool Start(QString &error);
+    // What Start has to tell whoever started the server even when all went
+    // well (a kept game whose rules differ from the command line's).
+    const QStringList &StartNotes() const { return FStartNotes; }
 
     quint16 HttpPort() const { return FHttpPort; }
     quint16 PushPort() const { return FPushPort; }
@@ -56,6 +60,8 @@ public:
 
 private:
     bool OpenState(QString &error);
+    // Sets the command line's rules for the next deal, noting how a kept game's differ.
+    void SetRules();
     void SeatComputerPlayers();
     // The methods, each followed by writing what it changed to the state file.
     std::vector<TServerMethod> Kept(std::vector<TServerMethod> methods);
@@ -80,4 +86,5 @@ private:
     quint16 FHttpPort = 0;
     quint16 FPushPort = 0;
     quint16 FDiscoveryPort = 0;
+    QStringList FStartNotes;
 };

@@ -31,5 +31,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "vant-server: %s\n", qPrintable(error));
         return 1;
     }
+    for (const QString &note : server.StartNotes())
+        std::fprintf(stderr, "vant-server: %s\n", qPrintable(note));
     return QCoreApplication::exec();
 }

@@ -1,9 +1,9 @@
 // Thousands of seeded games between computer players of every level, tables
-// of every size mixing the levels. Every move they make is accepted; after
-// every move the 52 cards are each in exactly one place, the document's
-// counts agree, the roles are sound, and random probes (mostly illegal moves,
-// some legal) are accepted exactly when the rules allow them and change
-// nothing when refused.
+// of every size mixing the levels, under every combination of the house
+// rules. Every move they make is accepted; after every move the deck's 52, 36
+// or 24 cards are each in exactly one place, the document's counts agree, the
+// roles are sound, and random probes (mostly illegal moves, some legal) are
+// accepted exactly when the rules allow them and change nothing when refused.
 #include "server/bots/SelfPlay.h"
 #include "server/engine/DeckShuffle.h"
 #include "tests/engine/EngineCards.h"
@@ -20,23 +20,49 @@ bool Holds(const TVantGame &game, int player, int card)
     return std::find(hand.begin(), hand.end(), card) != hand.end();
 }
 
+// The seated player after the defender who holds cards.
+int NextAfterDefender(const TVantGame &game)
+{
+    const std::vector<int> seats = game.Seats();
+    const auto defender = std::find(seats.begin(), seats.end(), game.Defender()) - seats.begin();
+    for (std::size_t step = 1; step <= seats.size(); ++step) {
+        const int id = seats[(defender + step) % seats.size()];
+        if (!game.Hand(id).empty())
+            return id;
+    }
+    return 0;
+}
+
 // The rules, written out once more independently of the engine.
 bool IsLegal(const TVantGame &game, int player, const TGameMove &move)
 {
     const std::vector<TTableCard> &table = game.Table();
+    const TRules &rules = game.Rules();
     if (!game.IsRunning())
         return false;
     switch (move.kind) {
-    case Kind::Play:
-        if (!Holds(game, player, move.card) || player == game.Defender())
+    case Kind::Play: {
+        if (!Holds(game, player, move.card))
             return false;
         if (table.empty())
             return player == game.Sender();
+        const int cards = static_cast<int>(table.size()) + 1;
+        if (player == game.Defender())
+            return rules.passing
+                && std::all_of(table.begin(), table.end(), [&](const TTableCard &p) {
+                       return p.killingCard < 0 && TVantGame::NumberOf(p.card) == TVantGame::NumberOf(move.card);
+                   })
+                && cards <= (game.FirstExchange() ? std::min(rules.firstLimit, 6) : 6)
+                && NextAfterDefender(game) != game.Defender()
+                && static_cast<int>(game.Hand(NextAfterDefender(game)).size()) >= cards;
+        if (rules.throwIn == TThrowIn::Neighbours && player != game.Sender() && player != NextAfterDefender(game))
+            return false;
         return std::any_of(table.begin(), table.end(), [&](const TTableCard &p) {
                    return TVantGame::NumberOf(p.card) == TVantGame::NumberOf(move.card)
                        || (p.killingCard >= 0 && TVantGame::NumberOf(p.killingCard) == TVantGame::NumberOf(move.card));
                })
             && static_cast<int>(table.size()) < game.TableLimit();
+    }
     case Kind::Kill:
         return player == game.Defender() && Holds(game, player, move.card)
             && std::any_of(table.begin(), table.end(), [&](const TTableCard &p) {
@@ -77,7 +103,7 @@ private:
         for (const auto &played : doc["inplay"]["cards"])
             onTable += played["killingcard"].get<int>() >= 0 ? 2 : 1;
         ASSERT_EQ(inHands + onTable + doc["cardsremaining"].get<std::size_t>() + doc["cardsdead"].get<std::size_t>(),
-                  52u);
+                  static_cast<std::size_t>(game.Rules().deckSize));
         ASSERT_EQ(doc.contains("loser"), game.IsOver());
         if (!game.IsRunning())
             return;
@@ -86,7 +112,7 @@ private:
         ASSERT_EQ(game.Mode(game.Defender()), TPlayMode::Defending);
         ASSERT_TRUE(game.CurrentPlayer() == game.Sender() || game.CurrentPlayer() == game.Defender());
         ASSERT_LE(static_cast<int>(game.Table().size()), game.TableLimit());
-        ASSERT_LE(game.TableLimit(), 6);
+        ASSERT_LE(game.TableLimit(), game.FirstExchange() ? game.Rules().firstLimit : 6);
     }
 
     int RandomCard() { return static_cast<int>(UniformBelow(FRandom, 54)) - 1; }
@@ -144,12 +170,23 @@ private:
 
 // Each seat of a table gets the next level, the first seat's turning with
 // the seed, so every level plays every seat at every size.
+// Every combination of the house rules in turn.
+TRules RulesFor(std::uint64_t seed)
+{
+    TRules rules;
+    rules.deckSize = std::array{52, 36, 24}[seed % 3];
+    rules.passing = seed / 3 % 2;
+    rules.throwIn = seed / 6 % 2 ? TThrowIn::Neighbours : TThrowIn::All;
+    rules.firstLimit = seed / 12 % 2 ? 5 : 6;
+    return rules;
+}
+
 std::vector<TBotLevel> MixedTable(int players, std::uint64_t seed)
 {
     constexpr TBotLevel levels[] = {TBotLevel::Easy, TBotLevel::Normal, TBotLevel::Hard};
     std::vector<TBotLevel> table;
     for (int seat = 0; seat < players; ++seat)
-        table.push_back(levels[(seed + static_cast<std::uint64_t>(seat)) % 3]);
+        table.push_back(levels[(seed / 24 + static_cast<std::uint64_t>(seat)) % 3]);
     return table;
 }
 
@@ -165,6 +202,7 @@ TEST(SelfPlayProperty, ThousandsOfGamesKeepEveryCardOnceAndEndWithALoserOrADraw)
             // Legality does not depend on how long the hard players think.
             options.budget = {8, std::chrono::milliseconds(0)};
             options.afterMove = std::ref(checker);
+            options.rules = RulesFor(seed);
             const TSelfPlayResult result = PlaySelfGame(seed, MixedTable(players, seed), options);
             ASSERT_TRUE(result.over) << players << " players, seed " << seed << ", " << result.moves << " moves";
             ASSERT_FALSE(HasFailure()) << players << " players, seed " << seed;

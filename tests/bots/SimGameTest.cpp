@@ -1,6 +1,7 @@
-// The game a computer player imagines keeps the engine's rules: over seeded
-// games moved on by random moves, the simulated game accepts exactly the moves
-// the engine accepts, and after each move both hold the same position.
+// The game a computer player imagines keeps the engine's rules, house rules
+// and all: over seeded games moved on by random moves, the simulated game
+// accepts exactly the moves the engine accepts, and after each move both hold
+// the same position.
 #include "server/bots/TSimGame.h"
 #include "server/engine/DeckShuffle.h"
 #include "server/engine/TVantGame.h"
@@ -38,8 +39,21 @@ TSimGame SimOf(const TVantGame &game)
     sim.sender = SeatOf(game, game.Sender());
     sim.defender = SeatOf(game, game.Defender());
     sim.limit = game.TableLimit();
+    sim.firstExchange = game.FirstExchange();
+    sim.rules = game.Rules();
     sim.discarded = bots::MaskOf(game.Discard());
     return sim;
+}
+
+// Every combination of the house rules, one after the other.
+TRules RulesFor(std::uint64_t seed)
+{
+    TRules rules;
+    rules.deckSize = std::array{52, 36, 24}[seed % 3];
+    rules.passing = seed / 3 % 2;
+    rules.throwIn = seed / 6 % 2 ? TThrowIn::Neighbours : TThrowIn::All;
+    rules.firstLimit = seed / 12 % 2 ? 3 : 6;
+    return rules;
 }
 
 void ExpectSamePosition(const TSimGame &sim, const TVantGame &game)
@@ -57,16 +71,18 @@ void ExpectSamePosition(const TSimGame &sim, const TVantGame &game)
     EXPECT_EQ(sim.sender, expected.sender);
     EXPECT_EQ(sim.defender, expected.defender);
     EXPECT_EQ(sim.limit, expected.limit);
+    EXPECT_EQ(sim.firstExchange, expected.firstExchange);
 }
 
 TEST(SimGame, AcceptsWhatTheEngineAcceptsAndPlaysOnAlike)
 {
-    for (std::uint64_t seed = 1; seed <= 150; ++seed) {
+    for (std::uint64_t seed = 1; seed <= 240; ++seed) {
         TVantGame game(seed);
         std::mt19937_64 random(seed);
-        const int players = 2 + static_cast<int>(seed % 5);
+        const int players = 2 + static_cast<int>(seed / 24 % 5);
         for (int i = 0; i < players; ++i)
             game.AddPlayer(QStringLiteral("P%1").arg(i));
+        game.SetNextRules(RulesFor(seed));
         ASSERT_EQ(game.Deal(), "");
         TSimGame sim = SimOf(game);
         while (game.IsRunning()) {

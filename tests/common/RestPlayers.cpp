@@ -13,7 +13,11 @@ QByteArray Number(int value)
 
 } // namespace
 
-TRestPlayers::TRestPlayers(std::uint32_t seed, QStringList names) : FMirror(seed), FNames(std::move(names)) {}
+TRestPlayers::TRestPlayers(std::uint32_t seed, QStringList names, const TRules &rules)
+    : FMirror(seed), FNames(std::move(names))
+{
+    FMirror.SetNextRules(rules);
+}
 
 TRestChange TRestPlayers::Next()
 {

@@ -24,8 +24,9 @@ struct TRestChange
 class TRestPlayers
 {
 public:
-    // The server runs with --seed `seed` and nobody else registers.
-    TRestPlayers(std::uint32_t seed, QStringList names);
+    // The server runs with --seed `seed` (and the house rules given) and
+    // nobody else registers.
+    TRestPlayers(std::uint32_t seed, QStringList names, const TRules &rules = {});
 
     // The next change: register the next name, deal when no game runs (the
     // first time, or once a game is over), otherwise the next player's move.

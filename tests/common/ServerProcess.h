@@ -36,6 +36,8 @@ public:
     void Kill();
     bool Running() const { return FProcess.state() != QProcess::NotRunning; }
     const TServerPorts &Ports() const { return FPorts; }
+    // The arguments of the next Start, besides the ports.
+    void SetExtraArguments(QStringList AArguments) { FExtraArguments = std::move(AArguments); }
 
 private:
     TServerPorts FPorts;

@@ -22,17 +22,19 @@ TEST(Document, BeforeAnyDealEveryRegisteredPlayerGetsAnEmptyTableAndHowToBegin)
     game.AddPlayer(QStringLiteral("Ann"));
     game.AddPlayer(QStringLiteral("Bob"));
     ExpectDocument(game, QStringLiteral("ann"), R"({
-        "playerANN": {"id": 1, "displayname": "Ann", "mode": -1, "hand": {"count": 0, "cards": []}},
-        "playerBOB": {"displayname": "Bob", "hand": {"count": 0}},
+        "playerANN": {"id": 1, "displayname": "Ann", "mode": -1, "hand": {"count": 0, "cards": []}, "losses": 0, "games": 0},
+        "playerBOB": {"displayname": "Bob", "hand": {"count": 0}, "losses": 0, "games": 0},
         "inplay": {"cards": []}, "cardsremaining": 0, "cardsdead": 0,
-        "loser": "Press Deal to start a game"})");
+        "loser": "Press Deal to start a game",
+        "rules": "52 cards, no passing on, everyone adds, 6 cards at most in the first exchange"})");
     // A name nobody registered (the client asks with an empty one at first)
     // finds no member of its own.
     ExpectDocument(game, QString(), R"({
-        "playerANN": {"displayname": "Ann", "hand": {"count": 0}},
-        "playerBOB": {"displayname": "Bob", "hand": {"count": 0}},
+        "playerANN": {"displayname": "Ann", "hand": {"count": 0}, "losses": 0, "games": 0},
+        "playerBOB": {"displayname": "Bob", "hand": {"count": 0}, "losses": 0, "games": 0},
         "inplay": {"cards": []}, "cardsremaining": 0, "cardsdead": 0,
-        "loser": "Press Deal to start a game"})");
+        "loser": "Press Deal to start a game",
+        "rules": "52 cards, no passing on, everyone adds, 6 cards at most in the first exchange"})");
 }
 
 class DocumentInGame : public ::testing::Test
@@ -56,20 +58,22 @@ protected:
 TEST_F(DocumentInGame, ShowsOnlyTheAskersCardsAndTheSpectatorWatches)
 {
     ExpectDocument(game, QString::fromUtf8("ZOË"), R"({
-        "playerÆRNE": {"displayname": "Ærne", "hand": {"count": 2}},
+        "playerÆRNE": {"displayname": "Ærne", "hand": {"count": 2}, "losses": 0, "games": 0},
         "playerZOË": {"id": 2, "displayname": "zoë", "mode": 1,
-                      "hand": {"count": 3, "cards": [{"card": 27}, {"card": 16}, {"card": 7}]}},
-        "playerSTRASSE": {"displayname": "Straße", "hand": {"count": 0}},
+                      "hand": {"count": 3, "cards": [{"card": 27}, {"card": 16}, {"card": 7}]}, "losses": 0, "games": 0},
+        "playerSTRASSE": {"displayname": "Straße", "hand": {"count": 0}, "losses": 0, "games": 0},
         "currentplayer": "zoë",
         "inplay": {"cards": [{"card": 5, "killingcard": 6}, {"card": 18, "killingcard": -1}]},
-        "cardsremaining": 2, "cardsdead": 42, "trumpcard": 33})");
+        "cardsremaining": 2, "cardsdead": 42, "trumpcard": 33,
+        "rules": "52 cards, no passing on, everyone adds, 6 cards at most in the first exchange"})");
     ExpectDocument(game, QString::fromUtf8("straße"), R"({
-        "playerÆRNE": {"displayname": "Ærne", "hand": {"count": 2}},
-        "playerZOË": {"displayname": "zoë", "hand": {"count": 3}},
-        "playerSTRASSE": {"id": 3, "displayname": "Straße", "mode": 2, "hand": {"count": 0, "cards": []}},
+        "playerÆRNE": {"displayname": "Ærne", "hand": {"count": 2}, "losses": 0, "games": 0},
+        "playerZOË": {"displayname": "zoë", "hand": {"count": 3}, "losses": 0, "games": 0},
+        "playerSTRASSE": {"id": 3, "displayname": "Straße", "mode": 2, "hand": {"count": 0, "cards": []}, "losses": 0, "games": 0},
         "currentplayer": "zoë",
         "inplay": {"cards": [{"card": 5, "killingcard": 6}, {"card": 18, "killingcard": -1}]},
-        "cardsremaining": 2, "cardsdead": 42, "trumpcard": 33})");
+        "cardsremaining": 2, "cardsdead": 42, "trumpcard": 33,
+        "rules": "52 cards, no passing on, everyone adds, 6 cards at most in the first exchange"})");
 }
 
 TEST_F(DocumentInGame, CarriesTheLoserOnceTheGameIsOver)
@@ -78,10 +82,12 @@ TEST_F(DocumentInGame, CarriesTheLoserOnceTheGameIsOver)
     ASSERT_TRUE(game.EndTurn(zoe)); // picks up; the deck refills the sender
     ASSERT_TRUE(game.RemovePlayer(*game.FindPlayer(QString::fromUtf8("Ærne"))));
     ExpectDocument(game, QString::fromUtf8("Straße"), R"({
-        "playerZOË": {"displayname": "zoë", "hand": {"count": 6}},
-        "playerSTRASSE": {"id": 3, "displayname": "Straße", "mode": 2, "hand": {"count": 0, "cards": []}},
+        "playerZOË": {"displayname": "zoë", "hand": {"count": 6}, "losses": 1, "games": 1},
+        "playerSTRASSE": {"id": 3, "displayname": "Straße", "mode": 2, "hand": {"count": 0, "cards": []},
+                          "losses": 0, "games": 0},
         "inplay": {"cards": []}, "cardsremaining": 0, "cardsdead": 46, "trumpcard": 33,
-        "loser": "zoë lost the game"})");
+        "loser": "zoë lost the game",
+        "rules": "52 cards, no passing on, everyone adds, 6 cards at most in the first exchange"})");
 }
 
 TEST(DocumentNames, MemberNamesFollowTheLocalesCasing)

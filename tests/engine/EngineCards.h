@@ -17,7 +17,8 @@ constexpr int S(int rank) { return 3 * 13 + rank - 2; }
 enum Seat { Ann, Bob, Cid, Dan };
 
 // How often each of the 52 cards sits in the deck, a hand, the table or the
-// discard pile; a sound game has every count at exactly 1.
+// discard pile; a sound game has every count of its deck's cards at exactly 1
+// and of the others at 0.
 inline std::array<int, 52> CardPlaces(const TVantGame &game)
 {
     std::array<int, 52> seen{};
@@ -43,7 +44,10 @@ inline std::array<int, 52> CardPlaces(const TVantGame &game)
 inline bool EveryCardOnce(const TVantGame &game)
 {
     const std::array<int, 52> seen = CardPlaces(game);
-    return std::all_of(seen.begin(), seen.end(), [](int n) { return n == 1; });
+    for (int card = 0; card < 52; ++card)
+        if (seen[card] != (game.Rules().InDeck(card) ? 1 : 0))
+            return false;
+    return true;
 }
 
 inline std::vector<int> Sorted(std::vector<int> cards)

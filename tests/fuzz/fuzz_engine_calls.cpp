@@ -2,11 +2,12 @@
 // replayed position make them: each input byte string is read as calls
 // (register, remove, deal, new game, play, beat, end the exchange, one of the
 // moves the engine offers a player, a set-up position) with their arguments.
-// Properties: after every call the 52 cards of a game are each in exactly
-// one place and there are none outside a game; the revision grows by one with
+// The house rules of the deals and of the set-up positions come from the
+// input too. Properties: after every call the cards of a game's deck are each
+// in exactly one place and there are none outside a game; the revision grows by one with
 // an accepted move and stays with a refused one; a move the engine offers is
 // accepted; a running game has a sender and a defender that differ and a
-// table within its limit; a player's document counts 52 cards.
+// table within its limit; a player's document counts the deck's cards.
 #include "tests/fuzz/FuzzTarget.h"
 
 #include "server/engine/TVantGame.h"
@@ -53,6 +54,7 @@ public:
             FGame.RemovePlayer(Player());
             return std::nullopt;
         case 2:
+            FGame.SetNextRules(Rules());
             return FGame.Deal();
         case 3:
             FGame.NewGame();
@@ -119,6 +121,17 @@ private:
         return pick % 56 - 2;
     }
 
+    // Any combination of the house rules, some of them unplayable.
+    TRules Rules()
+    {
+        TRules rules;
+        rules.deckSize = std::array{52, 36, 24, 40}[static_cast<std::size_t>(FIn.Next(4))];
+        rules.passing = FIn.Next(2);
+        rules.throwIn = FIn.Next(2) ? TThrowIn::Neighbours : TThrowIn::All;
+        rules.firstLimit = FIn.Next(8);
+        return rules;
+    }
+
     std::vector<int> Cards(int AMaxCount)
     {
         std::vector<int> cards(static_cast<std::size_t>(FIn.Next(AMaxCount + 1)));
@@ -140,6 +153,8 @@ private:
         arrangement.senderSeat = FIn.Next(8) - 1;
         arrangement.defenderSeat = FIn.Next(8) - 2;
         arrangement.defenderStartCount = FIn.Next(16) - 2;
+        arrangement.rules = Rules();
+        arrangement.firstExchange = FIn.Next(2);
         return arrangement;
     }
 
@@ -160,6 +175,8 @@ void CheckGame(const TVantGame &AGame)
               "a running game has a sender and a defender, both holding cards");
         Check(static_cast<int>(AGame.Table().size()) <= AGame.TableLimit() && AGame.TableLimit() <= TVantGame::HandSize,
               "the table holds no more than its limit");
+        Check(!AGame.FirstExchange() || AGame.TableLimit() <= AGame.Rules().firstLimit,
+              "the first exchange holds no more than the rules' first limit");
     }
 }
 
@@ -176,7 +193,7 @@ void CheckDocument(const TVantGame &AGame)
             cards += member["hand"]["count"].get<std::size_t>();
     for (const auto &played : document["inplay"]["cards"])
         cards += played["killingcard"].get<int>() >= 0 ? 2 : 1;
-    Check(cards == TVantGame::DeckSize, "the document counts 52 cards");
+    Check(cards == static_cast<std::size_t>(AGame.Rules().deckSize), "the document counts the deck's cards");
 }
 
 struct TEngineCallsHarness

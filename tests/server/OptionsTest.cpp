@@ -95,12 +95,29 @@ TEST(ServerOptions, ComputerPlayersComeAsACountOrAsALevelEach)
     EXPECT_EQ(Parse({}).Options.Think.samples, TThinkBudget::DefaultSamples);
 }
 
+TEST(ServerOptions, HouseRulesAndANewEvening)
+{
+    EXPECT_EQ(Parse({}).Options.Rules, TRules{}) << "the game as it always was";
+    EXPECT_FALSE(Parse({}).Options.NewEvening);
+    const TServerOptionsResult result = Parse(
+        {"--deck", "24", "--passing", "--throw-in", "neighbours", "--first-limit", "5", "--new-evening"});
+    ASSERT_TRUE(result.Error.isEmpty()) << result.Error.toStdString();
+    EXPECT_EQ(result.Options.Rules.deckSize, 24);
+    EXPECT_TRUE(result.Options.Rules.passing);
+    EXPECT_EQ(result.Options.Rules.throwIn, TThrowIn::Neighbours);
+    EXPECT_EQ(result.Options.Rules.firstLimit, 5);
+    EXPECT_TRUE(result.Options.NewEvening);
+    EXPECT_EQ(Parse({"--deck", "36", "--throw-in", "all"}).Options.Rules.deckSize, 36);
+}
+
 TEST(ServerOptions, HelpIsAskedNotRun)
 {
     EXPECT_TRUE(Parse({"--help"}).HelpRequested);
     const QString help = ServerOptionsHelp();
     for (const char *option : {"--http-port", "--push-port", "--discovery-port", "--host", "--bots", "--bot-delay",
-                               "--think-ms", "easy", "normal", "hard", "--seed", "--state", ":memory:", "--durable"})
+                               "--think-ms", "easy", "normal", "hard", "--deck", "--passing", "--throw-in",
+                               "--first-limit", "--new-evening", "state file", "next deal", "--seed", "--state",
+                               ":memory:", "--durable"})
         EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
 }
 
@@ -120,6 +137,10 @@ TEST(ServerOptions, UnusableCommandLinesNameTheProblem)
         {{"--bots", "easy,,hard"}, "--bots"},
         {{"--bots", "hard,hard,hard,hard,hard,hard"}, "at most 5"},
         {{"--think-ms", "0"}, "--think-ms"},
+        {{"--deck", "40"}, "--deck needs 52, 36 or 24 cards, not \"40\""},
+        {{"--first-limit", "0"}, "--first-limit"},
+        {{"--first-limit", "7"}, "--first-limit"},
+        {{"--throw-in", "some"}, "--throw-in needs all or neighbours, not \"some\""},
         {{"--bot-delay", "fast"}, "--bot-delay"},
         {{"--seed", "4294967296"}, "--seed"},
         {{"--host", "  "}, "--host"},

@@ -128,7 +128,8 @@ TEST_F(Registry, DeleteRemovesThePlayerAndItsSeatHolder)
     EXPECT_FALSE(game.FindPlayer(QStringLiteral("Ann")));
     EXPECT_THROW(registry.Delete(QStringLiteral("Ann")), ERegistryError);
     EXPECT_EQ(registry.PlayersDocument().dump(),
-              R"({"player)" + std::to_string(bob) + R"(":{"name":"Bob","id":)" + std::to_string(bob) + "}}");
+              R"({"player)" + std::to_string(bob) + R"(":{"name":"Bob","id":)" + std::to_string(bob)
+                  + R"(,"losses":0,"games":0}})");
     // A new registration gets a new id, never the deleted one.
     EXPECT_NE(registry.Register(QStringLiteral("Ann"), QStringLiteral("a"), Here), ann);
 }

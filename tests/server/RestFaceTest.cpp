@@ -66,7 +66,8 @@ TEST_F(RestFace, EveryMethodAnswersAsTheContractSays)
 {
     EXPECT_EQ(Result("RegisterPlayer/Ann/ann-client/"), "1");
     EXPECT_EQ(Result("RegisterPlayer/Bob/bob-client/", There), "2");
-    EXPECT_EQ(Result("Players/").dump(), R"({"player1":{"name":"Ann","id":1},"player2":{"name":"Bob","id":2}})");
+    EXPECT_EQ(Result("Players/").dump(), R"({"player1":{"name":"Ann","id":1,"losses":0,"games":0},)"
+                                         R"("player2":{"name":"Bob","id":2,"losses":0,"games":0}})");
     EXPECT_EQ(Result("Deal/"), true);
 
     const TServerJson document = Result("PlayerUpdate/ann/");
@@ -125,7 +126,8 @@ TEST_F(RestFace, ParametersAreSegmentsDecodedOneByOne)
     EXPECT_EQ(Result("RegisterPlayer/J%C3%B6rg%2Fa+b"), "1");
     EXPECT_EQ(game.PlayerName(1), QStringLiteral("J\u00f6rg/a+b"));
     EXPECT_EQ(registry.Holder(1)->ClientId, "");
-    EXPECT_EQ(Get(Base + "Players/").Body, R"({"result":[{"player1":{"name":"J\u00F6rg\/a+b","id":1}}]})");
+    EXPECT_EQ(Get(Base + "Players/").Body,
+              R"({"result":[{"player1":{"name":"J\u00F6rg\/a+b","id":1,"losses":0,"games":0}}]})");
     // Names of contexts, class and method ignore case; the slash after the method is optional.
     EXPECT_EQ(Body("/DataSnap/REST/tservermethods1/PLAYERS")["result"][0].size(), 1u);
     EXPECT_EQ(Result("PlayerUpdate//")["playerJ\u00d6RG/A+B"]["displayname"], "J\u00f6rg/a+b");
@@ -136,7 +138,7 @@ TEST_F(RestFace, CachedTwinsKeepTheValueForItsPath)
     Result("RegisterPlayer/Ann/a/");
     const TServerJson handle = Body(Base + "Players/", Here, "application/rest");
     EXPECT_EQ(handle.dump(), R"({"result":["0/0/0"],"cacheId":0,"cmdIndex":0})");
-    EXPECT_EQ(Body("/datasnap/cache/0/0/0").dump(), R"({"result":{"player1":{"name":"Ann","id":1}}})");
+    EXPECT_EQ(Body("/datasnap/cache/0/0/0").dump(), R"({"result":{"player1":{"name":"Ann","id":1,"losses":0,"games":0}}})");
 
     // Only the newest few stay.
     for (std::size_t i = 0; i < TResultCache::Capacity; ++i)

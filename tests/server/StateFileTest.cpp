@@ -94,6 +94,36 @@ TEST_F(StateFile, ComputerPlayersComeBackOnceAndPlayOn)
     EXPECT_FALSE(server.Game().Loser().isEmpty());
 }
 
+TEST_F(StateFile, AKeptGameGoesOnByItsOwnRulesAndTheNextDealByTheCommandLines)
+{
+    MakeGame();
+    TServerOptions options = StateOptions(path);
+    options.Rules.deckSize = 36;
+    options.Rules.passing = true;
+    {
+        TVantServer server(options, {});
+        QString error;
+        ASSERT_TRUE(server.Start(error)) << error.toStdString();
+        ASSERT_EQ(server.StartNotes().size(), 1);
+        const QString note = server.StartNotes().front();
+        EXPECT_TRUE(note.contains(QStringLiteral("52 cards (the command line: 36 cards)"))) << note.toStdString();
+        EXPECT_TRUE(note.contains(QStringLiteral("no passing on (the command line: passing on)"))) << note.toStdString();
+        EXPECT_FALSE(note.contains(QStringLiteral("everyone adds"))) << "only what differs";
+        EXPECT_EQ(server.Game().Rules(), TRules{});
+        EXPECT_EQ(server.Game().Deck().size(), 52u - 12u);
+        ASSERT_EQ(HttpGet(server.HttpPort(), Base + "Deal/").Status, 200);
+        EXPECT_EQ(server.Game().Rules(), options.Rules);
+        EXPECT_EQ(server.Game().Deck().size(), 36u - 12u);
+    }
+    // The file keeps the new game with its rules; nothing differs now.
+    TVantServer server(options, {});
+    QString error;
+    ASSERT_TRUE(server.Start(error)) << error.toStdString();
+    EXPECT_TRUE(server.StartNotes().isEmpty());
+    EXPECT_EQ(server.Game().Rules(), options.Rules);
+    EXPECT_EQ(server.Game().Deck().size(), 36u - 12u);
+}
+
 TEST_F(StateFile, FilesItCannotUseAreRefusedUntouched)
 {
     MakeGame();
