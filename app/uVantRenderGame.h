@@ -17,6 +17,7 @@
 #pragma once
 
 #include "app/TPlayerListModel.h"
+#include "app/TScoreBoard.h"
 #include "platform/TDialogService.h"
 #include "platform/TExceptionGuard.h"
 #include "platform/TFloatAnimation.h"
@@ -67,6 +68,9 @@ class TFormRenderGame : public QObject
     Q_PROPERTY(QString PlayerName READ PlayerName WRITE SetPlayerName NOTIFY PlayerNameChanged)
     Q_PROPERTY(int PlayMode READ PlayMode WRITE SetPlayMode NOTIFY PlayModeChanged)
     Q_PROPERTY(TPlayerListModel *PlayerListModel READ PlayerListModel CONSTANT)
+    // The evening's score and the house rules, as the latest document told them.
+    Q_PROPERTY(TScoreBoard *ScoreBoard READ ScoreBoard CONSTANT)
+    Q_PROPERTY(QString RulesText READ RulesText NOTIFY RulesTextChanged)
 
 public:
     // The layout resource every form loads.
@@ -113,6 +117,8 @@ public:
     qint64 EndTurnDelay() const { return FEndTurnDelay; }
     void SetEndTurnDelay(qint64 AValue) { FEndTurnDelay = AValue; }
     TPlayerListModel *PlayerListModel() { return &FPlayerListModel; }
+    TScoreBoard *ScoreBoard() { return &FScoreBoard; }
+    QString RulesText() const { return FRulesText; }
 
     // Handlers of the window's own events.
     Q_INVOKABLE void FormCreate(QObject *Sender);
@@ -269,6 +275,7 @@ signals:
     void ClientIDChanged();
     void PlayerNameChanged();
     void PlayModeChanged();
+    void RulesTextChanged();
 
 public:
     // Operations the handlers use (public so that tests can drive them).
@@ -322,6 +329,8 @@ private:
     std::optional<TDialogService::TInstall> FDialogServiceInstall;
     std::optional<TExceptionGuard::THandlerScope> FAppExceptionScope;
     TPlayerListModel FPlayerListModel;
+    TScoreBoard FScoreBoard;
+    QString FRulesText;
     int FUpdateDepth = 0;
 
     // The window's fields, in the order the game screen declares them.
@@ -353,6 +362,9 @@ private:
     struct TLeftOut;
     void UpdatePlayMode(int AMode);
     void UpdatePlayerRow(const TJSONValue &ADoc, TLeftOut &ALeftOut);
+    // The evening's score of the player members and the house rules, which
+    // servers that keep neither leave out.
+    void UpdateEvening(const TJSONValue &ADoc, TLeftOut &ALeftOut);
     void UpdateHand(const TJSONValue &ACards, TLeftOut &ALeftOut);
     void UpdateInPlay(const TJSONValue &APlays, TLeftOut &ALeftOut);
     void UpdateWinnerText(const TJSONValue *ALoser, TLeftOut &ALeftOut);

@@ -115,6 +115,7 @@ void TFormRenderGame::Update(const TJSONValue & /*AValue*/)
     if (const TJSONValue *mode = vantjson::FindValue(*doc, QStringLiteral("player%1.mode").arg(name)))
         UpdatePlayMode(vantjson::ParseInteger(vantjson::ValueText(*mode)));
     UpdatePlayerRow(*doc, leftOut);
+    UpdateEvening(*doc, leftOut);
     // Nobody is waited for once the game is over; without currentplayer the mark stays.
     if (vantjson::FindValue(*doc, QStringLiteral("loser")))
         waiting = QString();
@@ -212,6 +213,38 @@ void TFormRenderGame::UpdatePlayerRow(const TJSONValue &ADoc, TLeftOut &ALeftOut
                                      ALeftOut.ShownAt(entry, QStringLiteral("hand.count")));
     }
     FPlayerLayout1->EndDataUpdate();
+}
+
+void TFormRenderGame::UpdateEvening(const TJSONValue &ADoc, TLeftOut &ALeftOut)
+{
+    // Members no Part reads: one that is not a whole number is not a score,
+    // and never stops the update.
+    const auto count = [](const TJSONValue &AEntry, const char *AName) -> std::optional<int> {
+        const TJSONValue *value = AEntry.Find(AName);
+        if (!value)
+            return std::nullopt;
+        try {
+            return vantjson::ReadInteger(*value);
+        } catch (const EJSONError &) {
+            return std::nullopt;
+        }
+    };
+    std::vector<TScoreBoard::TLine> lines;
+    for (const auto &[name, entry] : ADoc.Members()) {
+        if (!name.starts_with("player") || !entry.IsObject() || static_cast<int>(lines.size()) == MaxPlayerFrames)
+            continue;
+        const std::optional<int> losses = count(entry, "losses");
+        const std::optional<int> games = count(entry, "games");
+        if (losses && games)
+            lines.push_back({ALeftOut.ShownAt(entry, QStringLiteral("displayname")), *losses, *games});
+    }
+    FScoreBoard.Set(std::move(lines));
+    if (const TJSONValue *rules = vantjson::FindValue(ADoc, QStringLiteral("rules"))) {
+        if (const QString text = ALeftOut.Shown(*rules); text != FRulesText) {
+            FRulesText = text;
+            emit RulesTextChanged();
+        }
+    }
 }
 
 void TFormRenderGame::UpdateHand(const TJSONValue &ACards, TLeftOut &ALeftOut)

@@ -65,8 +65,13 @@ Window {
             case Qt.Key_Escape:
                 if (helpOverlay.visible)
                     helpOverlay.visible = false
+                else if (scoreOverlay.visible)
+                    scoreOverlay.visible = false
                 else
                     formRenderGame.form.EscapeKey()
+                break
+            case Qt.Key_G:
+                scoreOverlay.toggle()
                 break
             case Qt.Key_H:
             case Qt.Key_F1:
@@ -458,6 +463,50 @@ Window {
                         onDoubleClicked: formRenderGame.form.RectanglePlayerTouchAreaDblClick(rectanglePlayerTouchArea)
                         onSwipedLeft: formRenderGame.form.LayoutTopGesture(layoutTop, 1)
                     }
+                }
+            }
+
+            // The evening's score, for a pointer or a finger (G on the keys);
+            // only from a server that keeps one.
+            Rectangle {
+                id: buttonScore
+                objectName: "ButtonScore"
+                visible: formRenderGame.form.ScoreBoard.count > 0
+                activeFocusOnTab: visible
+                Keys.onReturnPressed: scoreOverlay.toggle()
+                Keys.onEnterPressed: scoreOverlay.toggle()
+                Keys.onSpacePressed: scoreOverlay.toggle()
+                Accessible.role: Accessible.Button
+                Accessible.name: "Score"
+                Accessible.description: "Shows the evening's score"
+                Accessible.onPressAction: scoreOverlay.toggle()
+                FocusRing {}
+                anchors.right: imageDeal.left
+                anchors.rightMargin: 10
+                anchors.verticalCenter: imageDeal.verticalCenter
+                width: 76
+                height: 44
+                radius: 8
+                color: Qt.rgba(0, 0, 0, 0.55)
+                border.color: "yellow"
+                border.width: 2
+
+                Text {
+                    anchors.fill: parent
+                    text: "Score"
+                    textFormat: Text.PlainText
+                    color: "yellow"
+                    font.family: formRenderGame.fontFamily
+                    font.pixelSize: 18
+                    font.bold: true
+                    fontSizeMode: Text.Fit
+                    minimumPixelSize: 10
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+                MouseArea {
+                    anchors.fill: parent
+                    onClicked: scoreOverlay.toggle()
                 }
             }
 
@@ -865,10 +914,18 @@ Window {
             Accessible.name: text
         }
 
+        ScoreOverlay {
+            id: scoreOverlay
+            objectName: "ScoreOverlay"
+            board: formRenderGame.form.ScoreBoard
+            fontFamily: formRenderGame.fontFamily
+        }
+
         HelpOverlay {
             id: helpOverlay
             objectName: "HelpOverlay"
             fontFamily: formRenderGame.fontFamily
+            rulesText: formRenderGame.form.RulesText
         }
 
         Timer {

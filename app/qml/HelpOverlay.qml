@@ -6,6 +6,8 @@ Rectangle {
     id: help
 
     property string fontFamily
+    // The house rules of the table, as the server tells them; empty until it does.
+    property string rulesText
     // As large as lets every line fit the window, small screens included.
     readonly property real textSize: Math.max(10, Math.min(15, (parent.height - 40) / 34))
     readonly property var keys: [
@@ -20,6 +22,7 @@ Rectangle {
         ["D", "Deal a new game (asks first)"],
         ["L", "List the registered players; Delete, then Return, removes one"],
         ["S", "Show or hide the status line"],
+        ["G", "Show or hide the evening's score: the games each player lost of the games played"],
         ["Return in the name box", "Register under that name"],
         ["Escape", "Put a chosen card back, close a list, a dialog or this help"],
         ["H, F1, ?", "Show or hide this help"]
@@ -37,7 +40,8 @@ Rectangle {
 
     Accessible.role: Accessible.Dialog
     Accessible.name: "Keys"
-    Accessible.description: keys.map((k) => k[0] + ": " + k[1]).join(". ")
+    Accessible.description: (rulesText ? "House rules: " + rulesText + ". " : "")
+                            + keys.map((k) => k[0] + ": " + k[1]).join(". ")
 
     Column {
         id: column
@@ -46,6 +50,18 @@ Rectangle {
         spacing: help.textSize * 0.3
         clip: true
 
+        Text {
+            objectName: "HelpRules"
+            visible: help.rulesText !== ""
+            width: column.width
+            text: "House rules: " + help.rulesText
+            textFormat: Text.PlainText
+            // Not in italics: the packages' font dependencies bring upright faces only.
+            color: "#b8d8ff"
+            font.family: help.fontFamily
+            font.pixelSize: help.textSize
+            wrapMode: Text.Wrap
+        }
         Text {
             text: "Keys"
             textFormat: Text.PlainText

@@ -23,7 +23,7 @@ struct TParserSetup
         QStringLiteral("Computer players that join: a number from 0 to 5, who play at normal, or a "
                        "comma-separated list of levels, one per player: easy, normal or hard (say "
                        "--bots hard or --bots easy,hard,normal). They are named for their level, "
-                       "\"Robot 1 (hard)\". Computer players kept in the state file play on at their "
+                       "\"Hard Robot 1\". Computer players kept in the state file play on at their "
                        "level; the list only adds those missing (default 0)."),
         QStringLiteral("n|levels")};
     QCommandLineOption Think{QStringLiteral("think-ms"),

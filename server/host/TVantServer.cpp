@@ -161,7 +161,8 @@ void TVantServer::SeatComputerPlayers()
     const auto kept = static_cast<std::size_t>(std::count_if(FGame.Players().begin(), FGame.Players().end(), isBot));
     for (std::size_t i = kept; i < FOptions.Bots.size(); ++i) {
         const QString level = QString::fromLatin1(BotLevelName(FOptions.Bots[i]));
-        const QString name = QStringLiteral("Robot %1 (%2)").arg(i + 1).arg(level);
+        // The level first: the frame's narrow label keeps the start of a name.
+        const QString name = QStringLiteral("%1 Robot %2").arg(level.left(1).toUpper() + level.mid(1)).arg(i + 1);
         try {
             FRegistry.Register(name, QString(), ServerAddressKey(), level);
         } catch (const ERegistryError &e) {

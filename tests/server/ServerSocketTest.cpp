@@ -306,12 +306,12 @@ TEST(ServerBots, ComputerPlayersOfEveryLevelPlayAGameToItsEnd)
     QString error;
     ASSERT_TRUE(server.Start(error)) << error.toStdString();
     ASSERT_EQ(server.Game().Players().size(), 3u);
-    EXPECT_EQ(server.Game().Players().front().name, "Robot 1 (easy)");
-    EXPECT_EQ(server.Game().Players().back().name, "Robot 3 (hard)");
+    EXPECT_EQ(server.Game().Players().front().name, "Easy Robot 1");
+    EXPECT_EQ(server.Game().Players().back().name, "Hard Robot 3");
     EXPECT_EQ(HttpGet(server.HttpPort(), Base + "Deal/").Status, 200);
     EXPECT_TRUE(QTest::qWaitFor([&] { return server.Game().IsOver(); }, 60000));
     // A person on this machine can neither take nor play a robot's seat.
-    EXPECT_EQ(HttpGet(server.HttpPort(), Base + "RegisterPlayer/robot%201%20(easy)/c/").Status, 500);
+    EXPECT_EQ(HttpGet(server.HttpPort(), Base + "RegisterPlayer/easy%20robot%201/c/").Status, 500);
     EXPECT_EQ(HttpGet(server.HttpPort(), Base + "EndTurn/1/").Body, R"({"result":["Not your seat"]})");
 }
 
