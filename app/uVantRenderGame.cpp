@@ -16,6 +16,7 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QQmlComponent>
+#include <QTimer>
 #include <QQmlEngine>
 #include <QVariantMap>
 
@@ -90,6 +91,10 @@ void TFormRenderGame::makeComponents()
         [this](QObject *ASender) { DSChannelVantUpdateServerConnectionRestored(ASender); });
     DSChannelVantComm = std::make_unique<TDSClientCallbackChannelManager>();
     DSChannelVantComm->SetChannelName(QStringLiteral("VantComm"));
+    FNoServerTimer = new QTimer(this);
+    FNoServerTimer->setSingleShot(true);
+    FNoServerTimer->setInterval(NoServerDelayMs);
+    connect(FNoServerTimer, &QTimer::timeout, this, [this] { TExceptionGuard::Run(this, [this] { NoServerTimeout(); }); });
     IdUDPServer1 = std::make_unique<TIdUDPServer>();
     IdUDPServer1->BroadcastEnabled = true;
     IdUDPServer1->OnUDPRead = [this](QObject *AThread, const QByteArray &AData, const TIdSocketHandle &ABinding) {
@@ -166,6 +171,7 @@ void TFormRenderGame::bindUi()
     bind(ListViewPlayerList, "ListViewPlayerList");
     bind(KeyboardRing, "KeyboardRing");
     bind(Announcer, "Announcer");
+    bind(PanelNoServer, "PanelNoServer");
     bind(TimerServerWatchdog, "TimerServerWatchdog");
     bind(TimerEndTurnClock, "TimerEndTurnClock");
     FloatAnimationRotateCards = TFloatAnimation(requireChild<QObject>(root, "FloatAnimationRotateCards", file));
@@ -279,6 +285,7 @@ void TFormRenderGame::FormShow(QObject *Sender)
         RequiredControl(LayoutPlayerList, "LayoutPlayerList").setVisible(false);
         RequiredControl(LayoutStatus, "LayoutStatus").setOpacity(0);
         SetUpDiscoverySocket();
+        FNoServerTimer->start();
         RequiredControl(LayoutPlay, "LayoutPlay").setVisible(false);
         RequiredControl(LayoutKill, "LayoutKill").setVisible(false);
         RequiredControl(LayoutSend, "LayoutSend").setVisible(false);

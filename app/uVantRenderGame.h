@@ -34,6 +34,7 @@
 #include <optional>
 
 class QQmlEngine;
+class QTimer;
 class TCard;
 class TCardHandLayout;
 class TDSClientCallbackChannelManager;
@@ -75,6 +76,8 @@ class TFormRenderGame : public QObject
 public:
     // The layout resource every form loads.
     static const QString LayoutFile;
+    // How long the window looks for a server before it says so.
+    static constexpr int NoServerDelayMs = 3000;
 
     // Loads the layout (hidden) and runs FormCreate. Throws EFormLoadError
     // when the layout does not load or a control is missing. Tests may load
@@ -247,6 +250,8 @@ public:
     // announces (turns, the loser, what the keys did).
     QPointer<QQuickItem> KeyboardRing;
     QPointer<QQuickItem> Announcer;
+    // Says that no game server has answered yet, and what to do.
+    QPointer<QQuickItem> PanelNoServer;
     QPointer<QObject> TimerServerWatchdog;
     QPointer<QObject> TimerEndTurnClock;
     TFloatAnimation FloatAnimationRotateCards;
@@ -321,6 +326,12 @@ private:
     void makeComponents();
     // Binds the discovery socket and sends the first "Hello" (FormShow).
     void SetUpDiscoverySocket();
+    // The search for a server as a player sees it: a server answered, or
+    // not after a few seconds (then the no-server panel shows), or was lost
+    // before the player registered (then it shows again).
+    void ServerAnswered();
+    void ServerLost();
+    void NoServerTimeout();
 
     QString FLayoutFile;
     std::unique_ptr<QQmlEngine> FEngine;
@@ -357,6 +368,10 @@ private:
     QString FCurrentPlayer;
     // The announcement of the server named on the command line, if any.
     QByteArray FFixedAnnouncement;
+    QString FFixedServer; // its "host:port", as the player named it
+    // A server answered and listed its players since the window was shown.
+    bool FServerFound = false;
+    QTimer *FNoServerTimer = nullptr;
 
     // table update: the steps of Update that draw one part of the table.
     struct TLeftOut;

@@ -51,6 +51,7 @@ QStringList PlayerNames(const TJSONValue &APlayers)
 
 void TFormRenderGame::SetFixedServer(const QString &AHost, int APort)
 {
+    FFixedServer = QStringLiteral("%1:%2").arg(AHost.contains(u':') ? u'[' + AHost + u']' : AHost).arg(APort);
     FFixedAnnouncement = QByteArray::fromStdString(
         TJSONValue::Object({{"Application", TJSONValue::String(QStringLiteral("command line"))},
                             {"Host", TJSONValue::String(AHost)},
@@ -160,10 +161,39 @@ void TFormRenderGame::IdUDPServer1UDPRead(QObject *AThread, const QByteArray &AD
             }
             Update(TJSONValue(true));
             LayoutRegister->setVisible(true);
+            ServerAnswered();
         } catch (const std::exception &E) {
             TLogging::LogI(QStringLiteral("Vant Client Exception ") + QString::fromUtf8(E.what()));
         }
     });
+}
+
+void TFormRenderGame::ServerAnswered()
+{
+    FServerFound = true;
+    FNoServerTimer->stop();
+    if (PanelNoServer)
+        PanelNoServer->setVisible(false);
+}
+
+void TFormRenderGame::ServerLost()
+{
+    // Once the player sits at the table, the light tells of a lost server;
+    // before, nothing else would.
+    if (!FServerFound || !FPlayerName.isEmpty())
+        return;
+    FServerFound = false;
+    FNoServerTimer->start();
+}
+
+void TFormRenderGame::NoServerTimeout()
+{
+    if (FServerFound || !FPlayerName.isEmpty())
+        return;
+    QQuickItem &panel = RequiredControl(PanelNoServer, "PanelNoServer");
+    panel.setProperty("fixedServer", FFixedServer);
+    panel.setVisible(true);
+    Announce(panel.property("title").toString());
 }
 
 void TFormRenderGame::IdUDPServer1UDPException(QObject *AThread, const TIdSocketHandle & /*ABinding*/,

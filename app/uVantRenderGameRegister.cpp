@@ -139,8 +139,11 @@ void TFormRenderGame::DSChannelVantUpdateServerConnectionError(QObject *Sender)
     TExceptionGuard::Run(Sender, [&] {
         TLogging::LogI(QStringLiteral("Vant Client DS Callback Channel Error ") + DSChannelVantUpdate->StateError());
         TMainThreadQueue::Queue([form = QPointer<TFormRenderGame>(this)] {
-            if (form && form->ColorButton1)
+            if (!form)
+                return;
+            if (form->ColorButton1)
                 form->ColorButton1->setProperty("color", ColorUnregistered);
+            form->ServerLost();
         });
     });
 }
@@ -153,8 +156,13 @@ void TFormRenderGame::DSChannelVantUpdateServerConnectionRestored(QObject *Sende
     TExceptionGuard::Run(Sender, [&] {
         TLogging::LogI(QStringLiteral("Vant Client DS Callback Channel Restored"));
         TMainThreadQueue::Queue([form = QPointer<TFormRenderGame>(this)] {
-            if (form && form->FCallbackChannelRegistered && form->ColorButton1)
+            if (!form)
+                return;
+            if (form->FCallbackChannelRegistered && form->ColorButton1)
                 form->ColorButton1->setProperty("color", ColorRegistered);
+            // A server that had not answered yet is there now: ask it.
+            if (!form->FServerFound)
+                TExceptionGuard::Run(form.data(), [&form] { form->PingServer(); });
         });
         QueueUpdate(TJSONValue(true));
     });

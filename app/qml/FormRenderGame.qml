@@ -914,6 +914,11 @@ Window {
             Accessible.name: text
         }
 
+        NoServerPanel {
+            objectName: "PanelNoServer"
+            fontFamily: formRenderGame.fontFamily
+        }
+
         ScoreOverlay {
             id: scoreOverlay
             objectName: "ScoreOverlay"

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <set>
+#include <tuple>
 #include <sstream>
 
 namespace {
@@ -121,6 +122,16 @@ QString PositionProblem(const TVantGameState &state)
     if (!state.over && (!seated(state.senderId) || !seated(state.defenderId) || state.senderId == state.defenderId))
         return QStringLiteral("the sender or the defender is not seated");
     return {};
+}
+
+// A hand as a player holds it: by suit, the trumps last, each suit from the
+// two up to the ace.
+std::vector<int> SortedHand(std::vector<int> hand, int trumpSuit)
+{
+    std::sort(hand.begin(), hand.end(), [trumpSuit](int a, int b) {
+        return std::make_tuple(vant::SuitOf(a) == trumpSuit, a) < std::make_tuple(vant::SuitOf(b) == trumpSuit, b);
+    });
+    return hand;
 }
 
 int Capped(std::size_t count, int cap)
@@ -830,7 +841,7 @@ nlohmann::ordered_json TVantGame::Document(const QString &name) const
             entry["mode"] = HasGame() ? static_cast<int>(Mode(player.id)) : -1;
             json cards = json::array();
             if (seat)
-                for (int card : seat->hand)
+                for (int card : SortedHand(seat->hand, TrumpSuit()))
                     cards.push_back({{"card", card}});
             entry["hand"] = {{"count", count}, {"cards", std::move(cards)}};
         } else {

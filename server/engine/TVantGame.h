@@ -250,7 +250,8 @@ public:
     // The game state document for the player registered under `name`
     // (ignoring case). Members in order: one "player" + NameKey(name) member
     // per registered player in seat order (the asker's with id, displayname,
-    // mode, hand.count, hand.cards; the others with displayname and
+    // mode, hand.count, hand.cards sorted by suit with the trumps last and
+    // each suit by value; the others with displayname and
     // hand.count), then currentplayer (display name; present only while a
     // game runs), inplay.cards, cardsremaining, cardsdead, trumpcard (-1
     // before a deal), loser once the game is over, and rules (RulesText).

@@ -245,3 +245,66 @@ TEST(FixedServerE2eTest, TheProgramExplainsTheOptionAndRefusesABadAddress)
 }
 
 } // namespace
+
+namespace {
+
+// The window before any server answers, as a newcomer meets it: after a few
+// seconds a panel says what the window is doing and what to do; it goes once
+// a server answers, and comes back when the server is lost before the
+// player registered.
+bool NoServerShown(const TFormRenderGame &AForm)
+{
+    return AForm.PanelNoServer->isVisible();
+}
+
+TEST(NoServerE2eTest, ThePanelTellsWhatToDoAndGoesWhenAServerStartsLate)
+{
+    TLogCapture log;
+    TVantServerProcess server;
+    std::unique_ptr<TFormRenderGame> form = MakeClientWindow(server.Ports());
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return NoServerShown(*form); }, 10000));
+    EXPECT_EQ(form->PanelNoServer->property("title").toString(), "Looking for a game server on this network");
+    EXPECT_TRUE(form->PanelNoServer->property("advice").toString().contains("vant-client --server HOST"));
+    EXPECT_EQ(form->Announcer->property("text").toString(), "Looking for a game server on this network");
+    EXPECT_FALSE(form->LayoutRegister->isVisible());
+
+    QString error;
+    ASSERT_TRUE(server.Start(error)) << error.toStdString();
+    // The next broadcast finds it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->LayoutRegister->isVisible(); }, 20000)) << Joined(log.Texts());
+    EXPECT_FALSE(NoServerShown(*form));
+
+    // Lost before anyone registered: the panel comes back, and goes with the server's return.
+    server.Kill();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return NoServerShown(*form); }, 20000)) << Joined(log.Texts());
+    ASSERT_TRUE(server.Start(error)) << error.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !NoServerShown(*form); }, 30000)) << Joined(log.Texts());
+    EXPECT_TRUE(form->LayoutRegister->isVisible());
+}
+
+TEST(NoServerE2eTest, AServerNamedOnTheCommandLineIsNamedInThePanelAndJoinedWhenItStarts)
+{
+    TLogCapture log;
+    TVantServerProcess server;
+    std::unique_ptr<TFormRenderGame> form = MakeClientWindow(server.Ports());
+    form->SetFixedServer(QStringLiteral("127.0.0.1"), server.Ports().Http);
+    form->Show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return NoServerShown(*form); }, 10000));
+    EXPECT_EQ(form->PanelNoServer->property("title").toString(),
+              QStringLiteral("Looking for the game server at 127.0.0.1:%1").arg(server.Ports().Http));
+
+    QString error;
+    ASSERT_TRUE(server.Start(error)) << error.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->LayoutRegister->isVisible(); }, 30000)) << Joined(log.Texts());
+    EXPECT_FALSE(NoServerShown(*form));
+    form->ComboEditPlayers->setProperty("editText", QStringLiteral("Ann"));
+    form->ButtonRegisterClick(form->ImageRegister);
+    EXPECT_GT(form->PlayerID(), 0);
+    // Registered, a lost server is told by the light alone.
+    server.Kill();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Light(*form) == Red; }, 20000));
+    EXPECT_FALSE(NoServerShown(*form));
+}
+
+} // namespace

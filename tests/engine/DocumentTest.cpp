@@ -55,12 +55,14 @@ protected:
     TVantGame game;
 };
 
+// zoë holds the three of hearts (trumps), the five of diamonds and the nine
+// of clubs: her document sorts them by suit, the trump last.
 TEST_F(DocumentInGame, ShowsOnlyTheAskersCardsAndTheSpectatorWatches)
 {
     ExpectDocument(game, QString::fromUtf8("ZOË"), R"({
         "playerÆRNE": {"displayname": "Ærne", "hand": {"count": 2}, "losses": 0, "games": 0},
         "playerZOË": {"id": 2, "displayname": "zoë", "mode": 1,
-                      "hand": {"count": 3, "cards": [{"card": 27}, {"card": 16}, {"card": 7}]}, "losses": 0, "games": 0},
+                      "hand": {"count": 3, "cards": [{"card": 7}, {"card": 16}, {"card": 27}]}, "losses": 0, "games": 0},
         "playerSTRASSE": {"displayname": "Straße", "hand": {"count": 0}, "losses": 0, "games": 0},
         "currentplayer": "zoë",
         "inplay": {"cards": [{"card": 5, "killingcard": 6}, {"card": 18, "killingcard": -1}]},
