@@ -33,7 +33,14 @@ void TFormRenderGame::ConnectKeys()
             TExceptionGuard::Run(ARow, [&] { used = RowKeyPressed(ARow, AKey); });
             return used;
         };
-        row->OnFocusChange = [this](TCardHandLayout *ARow, bool) { TExceptionGuard::Run(ARow, [&] { ShowKeyRing(false); }); };
+        row->OnFocusChange = [this](TCardHandLayout *ARow, bool AFocused, Qt::FocusReason AReason) {
+            TExceptionGuard::Run(ARow, [&] {
+                // Reached by Tab, the row shows where the keys are at once.
+                if (AFocused && (AReason == Qt::TabFocusReason || AReason == Qt::BacktabFocusReason))
+                    FKeyboardUsed = true;
+                ShowKeyRing(false);
+            });
+        };
     }
     // A screen reader's actions: a hand card plays as Return does, or is
     // chosen as Space does; a card on the table is beaten by the chosen card.
@@ -73,12 +80,24 @@ bool TFormRenderGame::RowKeyPressed(TCardHandLayout *ARow, int AKey)
         ShowKeyRing(true);
         return true;
     case Qt::Key_Up:
-    case Qt::Key_Down:
-        (hand ? FInPlayLayout1 : FCardLayout1)->forceActiveFocus(Qt::TabFocusReason);
-        ShowKeyRing(true);
+    case Qt::Key_Down: {
+        // Directions, never a toggle: up is the table, down the hand.
+        TCardHandLayout *to = AKey == Qt::Key_Up ? FInPlayLayout1 : FCardLayout1;
+        if (to != ARow && !to->childItems().isEmpty()) {
+            to->forceActiveFocus(Qt::TabFocusReason);
+            ShowKeyRing(true);
+        }
         return true;
+    }
     default:
         break;
+    }
+    // With a card chosen, the hand's keys choose again, or put it back on
+    // the chosen card itself: a card is only played by P or onto the table.
+    if (hand && FIsDragging && (AKey == Qt::Key_Return || AKey == Qt::Key_Enter || AKey == Qt::Key_Space)) {
+        ToggleHandCard(cursor);
+        ShowKeyRing(false);
+        return true;
     }
     // Actions: what they did is said, not the card under the ring.
     switch (AKey) {
@@ -96,11 +115,13 @@ bool TFormRenderGame::RowKeyPressed(TCardHandLayout *ARow, int AKey)
             BeatTableCard(cursor);
         break;
     case Qt::Key_P:
-        // The chosen card onto the table, clear of every card there.
+        // The chosen card onto the table, clear of every card there. The
+        // keys go to the hand first, so that a refusal's dialog gives them
+        // back there.
         if (!FIsDragging)
             return false;
-        DropChosenCard(-1);
         FCardLayout1->forceActiveFocus(Qt::OtherFocusReason);
+        DropChosenCard(-1);
         break;
     case Qt::Key_Escape:
         if (!FIsDragging && hand)
@@ -137,7 +158,11 @@ void TFormRenderGame::ToggleHandCard(int APosition)
         return;
     Announce(QStringLiteral("Chose the %1; choose a card on the table to beat, or press P to play it")
                  .arg(SpokenCardName(FDragCard->CardIndex())));
+    // The ring goes to the first card there is to beat.
     FKeyTable = 0;
+    const int onTable = static_cast<int>(FInPlayLayout1->childItems().size());
+    while (FKeyTable < onTable - 1 && FInPlayLayout1->CardAtIndex(FKeyTable)->IsDead())
+        ++FKeyTable;
     FInPlayLayout1->forceActiveFocus(Qt::OtherFocusReason);
 }
 
@@ -155,8 +180,10 @@ void TFormRenderGame::BeatTableCard(int APosition)
         Announce(QStringLiteral("Choose a card from your hand first"));
         return;
     }
-    DropChosenCard(APosition);
+    // The keys go back to the hand before the drop: a refusal's dialog takes
+    // them from there and gives them back there.
     FCardLayout1->forceActiveFocus(Qt::OtherFocusReason);
+    DropChosenCard(APosition);
 }
 
 void TFormRenderGame::DropChosenCard(int ATarget)
@@ -244,9 +271,12 @@ void TFormRenderGame::ShowKeyRing(bool ASayCard)
     int &cursor = row == FCardLayout1 ? FKeyHand : FKeyTable;
     cursor = std::clamp(cursor, 0, count - 1);
     const TCardLayout *card = row->CardAtIndex(cursor);
-    const QRectF box = card->mapRectToItem(KeyboardRing->parentItem(), card->boundingRect());
-    KeyboardRing->setPosition(box.topLeft() - QPointF(7, 7));
-    KeyboardRing->setSize(box.size() + QSizeF(14, 14));
+    QQuickItem *layer = KeyboardRing->parentItem();
+    // Round the card, but never past the window's edge.
+    const QRectF box = card->mapRectToItem(layer, card->boundingRect()).adjusted(-7, -7, 7, 7)
+                           .intersected(QRectF(QPointF(0, 0), layer->size()));
+    KeyboardRing->setPosition(box.topLeft());
+    KeyboardRing->setSize(box.size());
     KeyboardRing->setProperty("shown", true);
     if (ASayCard)
         Announce(TAccessible::Name(card));

@@ -292,14 +292,14 @@ void TCardHandLayout::focusInEvent(QFocusEvent *event)
 {
     QQuickItem::focusInEvent(event);
     if (OnFocusChange)
-        OnFocusChange(this, true);
+        OnFocusChange(this, true, event->reason());
 }
 
 void TCardHandLayout::focusOutEvent(QFocusEvent *event)
 {
     QQuickItem::focusOutEvent(event);
     if (OnFocusChange)
-        OnFocusChange(this, false);
+        OnFocusChange(this, false, event->reason());
 }
 
 void TCardHandLayout::hoverMoveEvent(QHoverEvent *event)

@@ -64,11 +64,11 @@ public:
     // Keyboard and screen reader. The row takes the keyboard focus on Tab;
     // OnKeyPress gets each key while it has it and answers whether it used
     // it (an unused key goes on to the window). OnFocusChange tells when the
-    // row gains or loses the focus. OnCardPress and OnCardToggle are a screen
+    // row gains or loses the focus, and why (Tab, a click, the program). OnCardPress and OnCardToggle are a screen
     // reader's default and toggle actions on the card at a position.
     using TKeyEvent = std::function<bool(TCardHandLayout *sender, int key, Qt::KeyboardModifiers modifiers)>;
     using TCardEvent = std::function<void(TCardHandLayout *sender, int position)>;
-    using TFocusEvent = std::function<void(TCardHandLayout *sender, bool focused)>;
+    using TFocusEvent = std::function<void(TCardHandLayout *sender, bool focused, Qt::FocusReason reason)>;
     TKeyEvent OnKeyPress;
     TCardEvent OnCardPress;
     TCardEvent OnCardToggle;

@@ -186,7 +186,8 @@ Window {
                 Item {
                     id: layoutStatus
                     objectName: "LayoutStatus"
-                    activeFocusOnTab: visible
+                    // A stop of Tab only while it shows: at start it is there, but clear.
+                    activeFocusOnTab: visible && opacity > 0
                     Keys.onReturnPressed: formRenderGame.form.LayoutStatusClick(layoutStatus)
                     Keys.onEnterPressed: formRenderGame.form.LayoutStatusClick(layoutStatus)
                     Keys.onSpacePressed: formRenderGame.form.LayoutStatusClick(layoutStatus)
@@ -238,7 +239,7 @@ Window {
                     Image {
                         id: image1
                         objectName: "Image1"
-                        activeFocusOnTab: true
+                        activeFocusOnTab: layoutStatus.opacity > 0
                         Keys.onReturnPressed: formRenderGame.form.Image1Click(image1)
                         Keys.onEnterPressed: formRenderGame.form.Image1Click(image1)
                         Keys.onSpacePressed: formRenderGame.form.Image1Click(image1)
@@ -266,7 +267,7 @@ Window {
                 Item {
                     id: layoutMessages
                     objectName: "LayoutMessages"
-                    activeFocusOnTab: true
+                    activeFocusOnTab: messageText() !== ""
                     Keys.onReturnPressed: formRenderGame.form.LayoutMessagesClick(layoutMessages)
                     Keys.onEnterPressed: formRenderGame.form.LayoutMessagesClick(layoutMessages)
                     Keys.onSpacePressed: formRenderGame.form.LayoutMessagesClick(layoutMessages)

@@ -11,15 +11,16 @@ Rectangle {
     // As large as lets every line fit the window, small screens included.
     readonly property real textSize: Math.max(10, Math.min(15, (parent.height - 40) / 34))
     readonly property var keys: [
-        ["Tab, Shift+Tab", "Move between your hand, the table and the buttons"],
-        ["Left, Right, Home, End", "Move among the cards of your hand or of the table"],
-        ["Up, Down", "Go from your hand to the table and back"],
+        ["Tab, Shift+Tab", "Move between your hand, the table and the buttons; a ring shows where you are"],
+        ["Left, Right, Home, End", "Move the ring among the cards of your hand or of the table"],
+        ["Up, Down", "Up to the table, down to your hand"],
         ["Return on a card in your hand", "Play it to the table"],
-        ["Space on a card in your hand", "Choose it, then pick the card on the table it beats"],
+        ["Space on a card in your hand", "Choose it: the ring goes to the first card on the table it may beat"],
         ["Return or Space on a table card", "Beat it with the chosen card"],
+        ["Return or Space in your hand", "With a card chosen: choose this one instead, or put the chosen one back"],
         ["P", "Play the chosen card to the table"],
         ["E", "End the turn: pick up, or close a defence in which every card is beaten"],
-        ["D", "Deal a new game (asks first)"],
+        ["D", "Deal a new game (asks first: Y or N, or Tab to a button and Return)"],
         ["L", "List the registered players; Delete, then Return, removes one"],
         ["S", "Show or hide the status line"],
         ["G", "Show or hide the evening's score: the games each player lost of the games played"],

@@ -4,10 +4,11 @@ import QtQuick.Controls
 // The window's message dialog, driven by TQuickDialogService: a modal
 // dialog with OK, or Yes and No, showing its text as plain text.
 //
-// Keys: Return and Enter answer the default button, which is marked and has
-// the focus when the dialog opens; Space presses the button that has the
-// focus; Escape answers No (OK when OK is the only answer). So no key can
-// answer Yes unless Yes is the default or the player moved the focus there.
+// Keys: the dialog takes them when it opens, whatever had them, with the
+// focus on the default button, which is marked. Return, Enter and Space
+// press the button that has the focus; Escape answers No (OK when OK is the
+// only answer); Y and N answer Yes and No. So no key answers Yes unless Yes
+// is the default, the player moved the focus there, or pressed Y.
 Dialog {
     id: box
 
@@ -28,20 +29,33 @@ Dialog {
             box.reject()
     }
 
+    // The answering button: the one with the focus, else the default.
+    function focusedButton() {
+        for (const button of [yesButton, noButton, okButton])
+            if (button.visible && button.activeFocus)
+                return button
+        return box.defaultItem
+    }
+
     function keyPressed(event) {
         if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
-            answer(box.defaultItem !== noButton)
-            event.accepted = true
+            answer(box.focusedButton() !== noButton)
         } else if (event.key === Qt.Key_Escape) {
             answer(!box.yesNo)
-            event.accepted = true
+        } else if (box.yesNo && (event.key === Qt.Key_Y || event.key === Qt.Key_N)) {
+            answer(event.key === Qt.Key_Y)
+        } else {
+            return
         }
+        event.accepted = true
     }
 
     parent: Overlay.overlay
     anchors.centerIn: parent
     width: Math.min(480, parent ? parent.width - 40 : 480)
     modal: true
+    // The dialog takes the keys when it opens, from a card row too.
+    focus: true
     // Escape is answered by keyPressed, with the safe answer.
     closePolicy: Popup.NoAutoClose
     title: ["Warning", "Error", "Information", "Confirmation"][dialogType] ?? ""
