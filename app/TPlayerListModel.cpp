@@ -1,5 +1,7 @@
 #include "app/TPlayerListModel.h"
 
+#include "platform/TShownText.h"
+
 int TPlayerListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : Count();
@@ -16,6 +18,8 @@ QVariant TPlayerListModel::data(const QModelIndex &index, int role) const
         return row.Text;
     case TagRole:
         return row.Tag;
+    case ShownRole:
+        return ShownText(row.Text);
     default:
         return {};
     }
@@ -23,7 +27,7 @@ QVariant TPlayerListModel::data(const QModelIndex &index, int role) const
 
 QHash<int, QByteArray> TPlayerListModel::roleNames() const
 {
-    return {{TextRole, "text"}, {TagRole, "tag"}};
+    return {{TextRole, "text"}, {TagRole, "tag"}, {ShownRole, "shown"}};
 }
 
 void TPlayerListModel::Clear()

@@ -1,5 +1,6 @@
 // The rows of the player list (ListViewPlayerList): text = a player's name,
-// tag = the player's id. The QML delegate shows the text as plain text.
+// whole, as DeletePlayer needs it; tag = the player's id; shown = the name as
+// a label shows it (a hostile megabyte of name cut to a label's share).
 #pragma once
 
 #include <QAbstractListModel>
@@ -11,7 +12,7 @@ class TPlayerListModel : public QAbstractListModel
     Q_OBJECT
 
 public:
-    enum Roles { TextRole = Qt::UserRole + 1, TagRole };
+    enum Roles { TextRole = Qt::UserRole + 1, TagRole, ShownRole };
 
     using QAbstractListModel::QAbstractListModel;
 

@@ -34,7 +34,8 @@ void PointRestConnection(TDSRestConnection &AConnection, const QString &AHost, i
 }
 
 // The known player names of a Players result: the "name" of each member
-// whose name begins with "player" (case-sensitive), in document order.
+// whose name begins with "player" (case-sensitive), in document order,
+// whole.
 QStringList PlayerNames(const TJSONValue &APlayers)
 {
     if (!APlayers.IsObject())
@@ -43,7 +44,7 @@ QStringList PlayerNames(const TJSONValue &APlayers)
     for (const auto &[key, value] : APlayers.Members())
         if (key.starts_with("player"))
             if (const TJSONValue *name = value.Find("name"))
-                names.append(ShownText(vantjson::ValueText(*name)));
+                names.append(vantjson::ValueText(*name));
     return names;
 }
 
@@ -155,6 +156,11 @@ void TFormRenderGame::IdUDPServer1UDPRead(QObject *AThread, const QByteArray &AD
                 // A new item list would select its first item and put it in
                 // the box; the box keeps what the player typed instead.
                 const QVariant typed = ComboEditPlayers->property("editText");
+                // The list shows each name as a label may; a pick takes it whole.
+                QStringList shown;
+                for (const QString &name : names)
+                    shown.append(ShownText(name));
+                ComboEditPlayers->setProperty("shownModel", shown);
                 ComboEditPlayers->setProperty("model", names);
                 ComboEditPlayers->setProperty("currentIndex", -1);
                 ComboEditPlayers->setProperty("editText", typed);

@@ -28,6 +28,32 @@ bool IsUnder(const QQuickItem *AContainer, QPointF AScenePoint)
     return AContainer && AContainer->isVisible() && AContainer->contains(AContainer->mapFromScene(AScenePoint));
 }
 
+// The topmost item under a point that takes pointer input, as Qt Quick
+// delivers a press there: children before their parent, the later drawn
+// first; null when none does.
+QQuickItem *PointerTargetAt(QQuickItem *AItem, QPointF AScenePoint)
+{
+    if (!AItem->isVisible() || !AItem->isEnabled())
+        return nullptr;
+    const bool inside = AItem->contains(AItem->mapFromScene(AScenePoint));
+    if (AItem->clip() && !inside)
+        return nullptr;
+    QList<QQuickItem *> children = AItem->childItems();
+    std::stable_sort(children.begin(), children.end(), [](const QQuickItem *a, const QQuickItem *b) { return a->z() < b->z(); });
+    for (auto it = children.rbegin(); it != children.rend(); ++it)
+        if (QQuickItem *target = PointerTargetAt(*it, AScenePoint))
+            return target;
+    return inside && AItem->acceptedMouseButtons() != Qt::NoButton ? AItem : nullptr;
+}
+
+bool IsWithin(const QQuickItem *AItem, const QQuickItem *AContainer)
+{
+    for (; AItem; AItem = AItem->parentItem())
+        if (AItem == AContainer)
+            return true;
+    return false;
+}
+
 // Centres the drag card on a point in window coordinates.
 void PlaceCentred(TCard &ADragCard, QPointF AScenePoint)
 {
@@ -120,7 +146,11 @@ void TFormRenderGame::HandRowMouseUp(QObject *Sender, int Button, int Shift, flo
 {
     const auto *row = qobject_cast<QQuickItem *>(Sender);
     const QPointF scenePoint = row ? row->mapToScene(QPointF(X, Y)) : QPointF();
-    if (row && FInPlayLayout1 && IsUnder(LayoutInPlay, scenePoint)) {
+    // The release belongs to the topmost control there that takes the
+    // pointer: a panel over the table (the registration panel) takes it
+    // from the table.
+    const QQuickItem *target = row ? PointerTargetAt(FormRenderGame->contentItem(), scenePoint) : nullptr;
+    if (row && FInPlayLayout1 && IsUnder(LayoutInPlay, scenePoint) && IsWithin(target, LayoutInPlay)) {
         const QPointF local = FInPlayLayout1->mapFromScene(scenePoint);
         LayoutInPlayMouseUp(FInPlayLayout1, Button, Shift, static_cast<float>(local.x()),
                             static_cast<float>(local.y()));

@@ -30,7 +30,7 @@ void TFormRenderGame::ShowPlayerList()
                 throw EJSONError("player " + name + " has no id");
             const int tag = vantjson::ReadInteger(*id);
             if (playerName)
-                FPlayerListModel.Add(ShownText(vantjson::ValueText(*playerName)), tag);
+                FPlayerListModel.Add(vantjson::ValueText(*playerName), tag);
         }
     }
     RequiredControl(LayoutPlayerList, "LayoutPlayerList").setVisible(true);

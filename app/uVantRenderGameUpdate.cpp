@@ -19,9 +19,9 @@
 
 namespace {
 
-// The player row shows at most this many frames: more than any table seats,
-// and beyond what the strip can show.
-constexpr int MaxPlayerFrames = 32;
+// The player row shows at most this many frames: more than a server
+// registers (twelve), and beyond what the strip of a small screen shows.
+constexpr int MaxPlayerFrames = 16;
 
 // The integer member AName of a card or play object, which must hold one.
 int RequiredInteger(const TJSONValue &AObject, const char *AName)
@@ -276,9 +276,11 @@ void TFormRenderGame::UpdateInPlay(const TJSONValue &APlays, TLeftOut &ALeftOut)
         int Card;
         int KillingCard;
     };
-    // Read whole before the row changes, as the hand is.
+    // Read whole before the row changes, as the hand is. A card listed
+    // twice is added twice, as listed: the row keeps one widget for it,
+    // beaten from the first listing that beats it on, and each listing
+    // counts for the end-turn button's face.
     std::vector<TPlay> plays;
-    std::bitset<CardCount> listed;
     for (const TJSONValue &play : APlays.Elements()) {
         const int card = RequiredInteger(play, "card");
         const int killingCard = RequiredInteger(play, "killingcard");
@@ -286,10 +288,7 @@ void TFormRenderGame::UpdateInPlay(const TJSONValue &APlays, TLeftOut &ALeftOut)
             ++ALeftOut.Cards;
             continue;
         }
-        if (!listed.test(card)) {
-            listed.set(card);
-            plays.push_back({card, killingCard});
-        }
+        plays.push_back({card, killingCard});
     }
     FInPlayLayout1->StartDataUpdate();
     bool allBeaten = true;

@@ -56,8 +56,12 @@ void TCardHandLayout::AddCard(int ACardIndex)
 
 void TCardHandLayout::AddDeadCard(int ACardIndex, int AKillCardIndex)
 {
-    if (!IsCardIndex(ACardIndex) || !IsCardIndex(AKillCardIndex))
+    if (!IsCardIndex(ACardIndex))
         return;
+    // No beating card (a negative index) is index -1, whose face is the
+    // image list's first, the ace of clubs: the card still shows beaten.
+    if (!IsCardIndex(AKillCardIndex))
+        AKillCardIndex = -1;
     TCardLayout *card = EnsureCard(ACardIndex);
     // A beaten card keeps the first card that beat it.
     if (!card->IsDead())
@@ -108,7 +112,9 @@ void TCardHandLayout::DescribeCards()
     for (TCardLayout *card : cards) {
         QString name = SpokenCardName(card->Card()->CardIndex());
         if (card->IsDead())
-            name += QStringLiteral(", beaten by the ") + SpokenCardName(card->KillCard()->CardIndex());
+            name += IsCardIndex(card->KillCard()->CardIndex())
+                ? QStringLiteral(", beaten by the ") + SpokenCardName(card->KillCard()->CardIndex())
+                : QStringLiteral(", beaten");
         TAccessible::Describe(card, QAccessible::Button, name, FAccessibleCardActions);
     }
 }

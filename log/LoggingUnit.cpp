@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 #include <QFile>
+
+#include <sys/file.h>
 #include <QLocale>
 
 #include <cstdio>
@@ -214,8 +216,12 @@ void TLogging::AppendStrToFile(const QString &sourceString)
         // each call; the folder is not created.
         QFile file(fileName);
         const QByteArray bytes = sourceString.toLocal8Bit() + "\r\n";
+        // Opened for this program alone: while another holds the file, the
+        // line is not written into it (the lock goes with the close).
         if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
             failure = file.errorString();
+        else if (flock(file.handle(), LOCK_EX | LOCK_NB) != 0)
+            failure = QStringLiteral("another program has it open");
         else if (file.write(bytes) != bytes.size() || !file.flush())
             failure = file.errorString();
     }

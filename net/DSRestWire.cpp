@@ -34,15 +34,21 @@ std::string Encode(std::string_view AUtf8, Keep AKeep)
     return result;
 }
 
-// A text shortened to a readable length, control characters as blanks, for
-// error messages built from a body that is not an error reply.
-std::string Excerpt(std::string_view ABody)
+// A text with its control characters as blanks: a raw NUL would end an
+// error's text where C reads it.
+std::string Printable(std::string AText)
 {
-    std::string text(ABody.substr(0, 200));
-    for (char &c : text)
+    for (char &c : AText)
         if (static_cast<unsigned char>(c) < 0x20)
             c = ' ';
-    return text;
+    return AText;
+}
+
+// A text shortened to a readable length and printable, for error messages
+// built from a body that is not an error reply.
+std::string Excerpt(std::string_view ABody)
+{
+    return Printable(std::string(ABody.substr(0, 200)));
 }
 
 } // namespace
@@ -77,20 +83,22 @@ std::string EncodeQuery(const QString &AFilter)
 TJSONValue ReadReplyMember(int AStatus, std::string_view ABody, const char *AMember)
 {
     TJSONValue document;
-    bool parsed = true;
+    std::string unreadable; // why the body is no JSON, in the parser's words
     try {
         document = vantjson::Parse(ABody);
-    } catch (const EJSONError &) {
-        parsed = false;
+    } catch (const EJSONError &e) {
+        unreadable = Excerpt(e.what());
     }
     if (AStatus < 200 || AStatus > 202) {
         if (const TJSONValue *error = document.Find("error"); error && error->IsString())
-            throw ERestError(error->Text(), AStatus);
+            throw ERestError(Printable(error->Text()), AStatus);
         throw ERestError("The server answered HTTP " + std::to_string(AStatus) +
                              (ABody.empty() ? std::string() : ": " + Excerpt(ABody)),
                          AStatus);
     }
-    if (!parsed || !document.IsObject())
+    if (!unreadable.empty())
+        throw ERestError("The server's reply cannot be read: " + unreadable, AStatus);
+    if (!document.IsObject())
         throw ERestError("The server's reply is not a JSON object: " + Excerpt(ABody), AStatus);
     const TJSONValue *member = document.Find(AMember);
     if (!member)

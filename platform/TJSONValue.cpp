@@ -13,9 +13,14 @@ const std::vector<TJSONValue::TMember> NoMembers;
 constexpr qsizetype ExcerptLength = 40;
 constexpr std::size_t MessageLength = 200;
 
+// A few characters of a value for an error text, the control characters
+// written out (\u0000): a raw NUL would end the text where C reads it.
 QString Excerpt(const QString &AText)
 {
-    return AText.size() <= ExcerptLength ? AText : AText.left(ExcerptLength) + QChar(0x2026);
+    QString excerpt;
+    for (const QChar c : AText.left(ExcerptLength))
+        excerpt += c.unicode() < 0x20 ? QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0')) : QString(c);
+    return AText.size() <= ExcerptLength ? excerpt : excerpt + QChar(0x2026);
 }
 
 // How a value reads in an error message, without writing out its contents.
@@ -307,8 +312,34 @@ namespace vantjson {
 
 namespace {
 
+// Whether a JSON string of the text (between quotes, escapes counted as
+// written) is longer than MaxTextLength: a quick scan before the parser,
+// which would build every character of it first.
+bool HoldsOverlongText(std::string_view AText)
+{
+    bool inString = false;
+    std::size_t length = 0;
+    for (std::size_t i = 0; i < AText.size(); ++i) {
+        const char c = AText[i];
+        if (!inString) {
+            inString = c == '"';
+            length = 0;
+        } else if (c == '"') {
+            inString = false;
+        } else {
+            if (c == '\\')
+                ++i;
+            if (++length > MaxTextLength)
+                return true;
+        }
+    }
+    return false;
+}
+
 TJSONValue Build(std::string_view AText, TBuilder &ABuilder)
 {
+    if (HoldsOverlongText(AText))
+        throw EJSONError("JSON holds a text longer than " + std::to_string(MaxTextLength) + " bytes");
     if (!nlohmann::json::sax_parse(AText.data(), AText.data() + AText.size(), &ABuilder))
         throw EJSONError(ABuilder.Error().empty() ? std::string("not JSON") : ABuilder.Error());
     return ABuilder.Result();

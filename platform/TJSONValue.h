@@ -81,13 +81,18 @@ public:
 namespace vantjson {
 
 // Limits of every parse: the deepest document the game sends is 5 levels,
-// and the largest a few hundred values.
+// and the largest a few hundred values (six players, 52 cards); what no
+// table can hold is refused while it is read, so that a hostile document
+// costs no more than a real one.
 inline constexpr int MaxDepth = 64;
-inline constexpr std::size_t MaxValues = 1'000'000;
+inline constexpr std::size_t MaxValues = 2048;
+// The longest text in bytes: a table's longest is a sentence.
+inline constexpr std::size_t MaxTextLength = 4096;
 
 // Parses UTF-8 text; throws EJSONError with the parser's message, and when
-// the text nests deeper than MaxDepth or holds more than MaxValues values.
-// Both limits are checked while parsing, before a value is kept.
+// the text nests deeper than MaxDepth, holds more than MaxValues values or a
+// string longer than MaxTextLength bytes. The limits are checked before or
+// while parsing, before a value is kept.
 TJSONValue Parse(std::string_view AText);
 
 // A value parsed with ParseCut, and whether a part of it was left out.

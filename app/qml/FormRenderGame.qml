@@ -717,6 +717,12 @@ Window {
                 anchors.fill: parent
                 color: "black"
                 opacity: 0.5
+
+                // The panel's rectangle takes the pointer: nothing behind it
+                // is clicked, and a card dropped on it is no move.
+                MouseArea {
+                    anchors.fill: parent
+                }
             }
 
             Text {

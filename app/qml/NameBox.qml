@@ -10,8 +10,10 @@ import QtQuick
 Item {
     id: box
 
-    // The names the server knows; a list of strings.
+    // The names the server knows, whole (a pick takes one), and as the list
+    // shows them; lists of strings.
     property var model: []
+    property var shownModel: []
     // The picked name's index in model, -1 for none.
     property int currentIndex: -1
     property alias editText: input.text
@@ -153,13 +155,13 @@ Item {
                 height: 30
                 color: name.ListView.isCurrentItem ? "#404040" : "transparent"
                 Accessible.role: Accessible.ListItem
-                Accessible.name: name.modelData
+                Accessible.name: box.shownModel[name.index] ?? name.modelData
                 Accessible.onPressAction: { box.pick(name.index); box.openList(false) }
 
                 Text {
                     anchors.fill: parent
                     leftPadding: 6
-                    text: name.modelData
+                    text: box.shownModel[name.index] ?? name.modelData
                     textFormat: Text.PlainText
                     color: "white"
                     elide: Text.ElideRight

@@ -35,7 +35,8 @@ SwipeDelegate {
 
     width: row.ListView.view ? row.ListView.view.width : 0
     height: 40
-    text: row.model.text
+    // The name as a label shows it; the list keeps it whole for DeletePlayer.
+    text: row.model.shown
     background: Rectangle { color: row.down ? "#303030" : "transparent" }
     contentItem: Text {
         text: row.text

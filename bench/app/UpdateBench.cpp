@@ -143,9 +143,11 @@ std::string HostileDocument(int AKind)
             cards += (i ? "," : "") + std::string(R"({"card":)") + std::to_string(i % 52) + "}";
         return ann(cards);
     }
-    case 3: { // 1,000 players with distinct non-ASCII one-letter names
+    case 3:   // 1,000 players with distinct non-ASCII one-letter names
+    case 9: { // as many as the reader takes (four values each)
         std::string players;
-        for (int i = 0; i < 1'000; ++i) {
+        const int count = AKind == 3 ? 1'000 : static_cast<int>(vantjson::MaxValues / 4) - 8;
+        for (int i = 0; i < count; ++i) {
             const std::string name = QString(QChar(0x4E00 + i)).toStdString();
             players += R"(,"player)" + name + R"(":{"displayname":")" + name + R"(","hand":{"count":"1"}})";
         }
@@ -160,6 +162,18 @@ std::string HostileDocument(int AKind)
     case 7: { // cards up to the cap
         const std::string card = R"({"card":7})";
         return ann(repeat(card, room / (card.size() + 1)));
+    }
+    case 10: { // for comparison, a real table: six players, every card dealt
+        std::string players;
+        for (int i = 0; i < 5; ++i)
+            players += R"(,"playerP)" + std::to_string(i) + R"(":{"displayname":"P)" + std::to_string(i) +
+                       R"(","hand":{"count":"6"},"losses":1,"games":4})";
+        std::string cards;
+        for (int card = 0; card < 6; ++card)
+            cards += (card ? "," : "") + std::string(R"({"card":)") + std::to_string(card * 7) + "}";
+        return ann(cards, players + R"(,"currentplayer":"P0","inplay":{"cards":[{"card":50,"killingcard":51},)"
+                                    R"({"card":13,"killingcard":-1}]},"cardsremaining":"12","cardsdead":"4",)"
+                                    R"("trumpcard":40,"rules":"52 cards, passing on, everyone adds")");
     }
     default: { // player entries up to the cap
         const std::string player = R"("playerX":{"displayname":"X","hand":{"count":"1"}})";
@@ -186,7 +200,7 @@ void BM_HostileDocument(benchmark::State &state)
         QCoreApplication::processEvents();
     }
 }
-BENCHMARK(BM_HostileDocument)->DenseRange(0, 8)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_HostileDocument)->DenseRange(0, 10)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
 } // namespace
 

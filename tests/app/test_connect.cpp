@@ -334,6 +334,31 @@ TEST_F(ConnectTest, AnnouncementPointsRestAndChannelsAtTheHostAndShowsThePanel)
     EXPECT_TRUE(Form->LayoutRegister->isVisible());
 }
 
+// A name longer than a label shows is cut in the list only: a pick puts it
+// whole into the box.
+TEST_F(ConnectTest, ALongKnownNameIsPickedWhole)
+{
+    ShowForm();
+    const std::string longName(300, 'Z');
+    Replies["Players"] = {200, R"({"result":[{"player1":{"name":")" + longName + R"(","id":1}}]})"};
+    Announce(Announcement());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Form->LayoutRegister->isVisible(); }, 10000));
+    QQuickItem *box = Form->ComboEditPlayers;
+    const QPointF arrow = box->mapToScene(QPointF(box->width() - box->height() / 2, box->height() / 2));
+    QTest::mouseClick(Form->Window(), Qt::LeftButton, {}, arrow.toPoint());
+    QQuickItem *names = box->findChild<QQuickItem *>(QStringLiteral("NameBoxList"))
+                            ->findChild<QQuickItem *>(QStringLiteral("NameBoxNames"));
+    QQuickItem *row = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QMetaObject::invokeMethod(names, "itemAtIndex", Q_RETURN_ARG(QQuickItem *, row), Q_ARG(int, 0));
+        return row != nullptr;
+    }, 10000));
+    EXPECT_LT(row->property("Accessible.name").toString().size(), 300);
+    QTest::mouseClick(Form->Window(), Qt::LeftButton, {},
+                      row->mapToScene(QPointF(row->width() / 2, row->height() / 2)).toPoint());
+    EXPECT_EQ(box->property("editText").toString().toStdString(), longName);
+}
+
 // The names the server knows stand under the name box's arrow: picked with
 // the pointer, stepped through with Up and Down, or picked from the opened
 // list with the keys; Return then registers the name in the box.

@@ -213,6 +213,21 @@ TEST_F(DragTest, ReleaseAwayFromBothRowsEndsTheDragAndAClickOnTheTableOnlyLogs)
     EXPECT_TRUE(Calls().empty());
 }
 
+TEST_F(DragTest, AReleaseOverTheRegistrationPanelIsNoMove)
+{
+    Table({});
+    Form->LayoutRegister->setVisible(true);
+    // The panel stands in the middle of the window, over the table.
+    const QPoint overPanel = Form->LayoutRegister->mapToScene(QPointF(20, 20)).toPoint();
+    ASSERT_TRUE(Form->LayoutInPlay->contains(Form->LayoutInPlay->mapFromScene(QPointF(overPanel))));
+    Drag(HandCard(1), overPanel);
+    EXPECT_TRUE(Calls().empty());
+    EXPECT_TRUE(DragEnded());
+    // Beside the panel, the table takes the drop as ever.
+    Drag(HandCard(1), InPlay(ClearOfCards));
+    EXPECT_EQ(Calls(), std::vector<std::string>{"PlayCard/7/1"});
+}
+
 TEST_F(DragTest, TouchDragsLikeTheMouse)
 {
     Table({});

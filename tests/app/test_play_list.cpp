@@ -159,6 +159,32 @@ TEST_F(PlayerListTest, UnreadableListIsLoggedAndNotShown)
     }
 }
 
+TEST_F(PlayerListTest, ALongNameIsCutOnTheScreenOnlyAndDeletedWhole)
+{
+    const QString longName = QStringLiteral("Z").repeated(300);
+    Script("Players", {Result(R"({"player1":{"name":"Ann","id":1},"player2":{"name":")" + longName.toStdString() +
+                              R"(","id":2}})")});
+    QTest::mouseDClick(Form->Window(), Qt::LeftButton, {}, Strip(300));
+    QList<QQuickItem *> controls;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return (controls = VisibleItems(Form->ListViewPlayerList, "PlayerRowDelete")).size() == 2; }, 10000));
+    QQuickItem *row = controls[1]->parentItem();
+    EXPECT_LT(row->property("text").toString().size(), 300) << "the label shows a cut name";
+    Click(controls[1]);
+    QQuickItem *confirm = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QList<QQuickItem *> revealed = VisibleItems(Form->ListViewPlayerList, "PlayerRowConfirmDelete");
+            confirm = revealed.size() == 1 && row->property("swipe").value<QObject *>()->property("complete").toBool()
+                ? revealed[0]
+                : nullptr;
+            return confirm != nullptr;
+        },
+        10000));
+    Click(confirm);
+    EXPECT_EQ(Calls().back(), "DeletePlayer/" + longName.toStdString()) << "the server gets the whole name";
+}
+
 TEST_F(PlayerListTest, FailedDeleteKeepsTheRow)
 {
     Script("Players", {Result(FourPlayers)});

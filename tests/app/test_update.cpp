@@ -306,6 +306,33 @@ TEST_F(UpdateTest, CardsInPlaySetTheEndTurnFaceAndCover)
     EXPECT_FALSE(Form->RectangleDisableEndTurn->isVisible());
 }
 
+TEST_F(UpdateTest, ACardListedTwiceOnTheTableIsDrawnAsListed)
+{
+    struct TCase
+    {
+        const char *InPlay;
+        int KilledBy; // -1: not beaten
+        const char *Label;
+    };
+    for (const TCase &c : {
+             TCase{R"([{"card":3,"killingcard":-1},{"card":3,"killingcard":9}])", 9, "Pick Up"},
+             TCase{R"([{"card":3,"killingcard":9},{"card":3,"killingcard":-1}])", 9, "Pick Up"},
+             TCase{R"([{"card":3,"killingcard":9},{"card":3,"killingcard":10}])", 9, "Kill"},
+             TCase{R"([{"card":3,"killingcard":-1},{"card":3,"killingcard":-1}])", -1, "Pick Up"},
+         }) {
+        SCOPED_TRACE(c.InPlay);
+        Draw(Ann(1, R"("inplay":{"cards":[]})"));
+        Draw(Ann(1, std::string(R"("inplay":{"cards":)") + c.InPlay + "}"));
+        EXPECT_EQ(CardIndexes(Form->InPlayLayout()), std::vector<int>{3}) << "one widget";
+        const TCardLayout *card = Form->InPlayLayout()->FindCard(3);
+        EXPECT_EQ(card->IsDead(), c.KilledBy >= 0);
+        if (c.KilledBy >= 0) {
+            EXPECT_EQ(card->KillCard()->CardIndex(), c.KilledBy) << "the first card that beat it";
+        }
+        EXPECT_EQ(Text(Form->LabelEndTurn), c.Label) << "every listing counts for the face";
+    }
+}
+
 TEST_F(UpdateTest, PlayerRowHandAndCounts)
 {
     Draw(R"({"playerBOB":{"displayname":"Bob","hand":{"count":"6"}},)"
@@ -350,14 +377,14 @@ TEST_F(UpdateTest, NumbersShowAsWrittenAndTheFirstOfTwoLikeNamesCounts)
 
 TEST_F(UpdateTest, HugeDocumentsDrawOnlyWhatTheScreenHolds)
 {
-    // 20,000 cards counting 0 to 59 over and over: 2,664 of them are 52 to 59.
+    // 1,000 cards counting 0 to 59 over and over: 128 of them are 52 to 59.
     std::string hand;
-    for (int i = 0; i < 20'000; ++i)
+    for (int i = 0; i < 1'000; ++i)
         hand += std::string(i ? "," : "") + R"({"card":)" + std::to_string(i % 60) + "}";
-    // Texts of 100,000 characters: the whole reply stays within its cap of 1 MiB.
-    const std::string huge(100'000, 'W');
+    // Texts of 1,000 characters, five times what a label shows.
+    const std::string huge(1'000, 'W');
     std::string players = R"("playerZED":{"displayname":")" + huge + R"(","hand":{"count":")" + huge + R"("}},)";
-    for (int i = 0; i < 1'000; ++i) {
+    for (int i = 0; i < 100; ++i) {
         // Distinct non-ASCII names: each would ask for a frame of its own.
         const std::string name = QString(QChar(0x4E00 + i)).toStdString();
         players += R"("player)" + name + R"(":{"displayname":")" + name + R"(","hand":{"count":"1"}},)";
@@ -368,15 +395,42 @@ TEST_F(UpdateTest, HugeDocumentsDrawOnlyWhatTheScreenHolds)
     const QString cut = QString(MaxShownLength, u'W') + QChar(0x2026);
     EXPECT_EQ(CardIndexes(Form->CardLayout()).size(), 52u) << "one widget per card of the deck";
     const QList<TFramePlayer *> frames = Form->PlayerLayout()->Frames();
-    ASSERT_EQ(frames.size(), 32);
+    ASSERT_EQ(frames.size(), 16);
     EXPECT_EQ(frames.front()->PlayerName(), cut);
     EXPECT_EQ(frames.front()->CardsLeft(), cut);
     EXPECT_EQ(Text(Form->LabelDeckCount), cut);
     EXPECT_EQ(Text(Form->LabelWinner), cut);
     EXPECT_EQ(Log.Texts().filter(QStringLiteral("Vant Client Render left out")),
-              QStringList{"Vant Client Render left out 2664 cards that are not cards of the deck, 970 players "
-                          "beyond 32, and cut 5 texts to 200 characters"})
+              QStringList{"Vant Client Render left out 128 cards that are not cards of the deck, 86 players "
+                          "beyond 16, and cut 5 texts to 200 characters"})
         << "one line for all that was left out";
+}
+
+TEST_F(UpdateTest, ADocumentNoTableCouldHoldIsRefusedWithTheParsersReason)
+{
+    Draw(Ann(1, R"("cardsremaining":"30")"));
+    const struct
+    {
+        std::string Document;
+        const char *Reason;
+    } cases[] = {
+        {std::string(70, '[') + std::string(70, ']'), "JSON nests deeper than 64 levels"},
+        {Ann(1, R"("inplay":{"cards":[)" + [] {
+             std::string plays;
+             for (int i = 0; i < 2'000; ++i)
+                 plays += std::string(i ? "," : "") + R"({"card":1,"killingcard":-1})";
+             return plays;
+         }() + "]}"),
+         "JSON holds more than 4096 values"},
+        {Ann(1, R"("loser":")" + std::string(5'000, 'W') + R"(")"), "JSON holds a text longer than 4096 bytes"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.Reason);
+        Log.Clear();
+        Draw(c.Document);
+        EXPECT_EQ(Log.Texts().filter(QLatin1String(c.Reason)).size(), 1) << Log.Texts().join(u'\n').toStdString();
+        EXPECT_EQ(Text(Form->LabelDeckCount), "30") << "the table stays as it was";
+    }
 }
 
 TEST_F(UpdateTest, IndicesOutsideTheDeckAreNotCards)

@@ -136,6 +136,20 @@ TEST_F(CardRow, BeatenCardKeepsItsFirstBeater)
     EXPECT_TRUE(widget->IsDead());
 }
 
+TEST_F(CardRow, ABeatenCardWithoutABeaterShowsTheFaceOfNoCard)
+{
+    row->StartDataUpdate();
+    row->AddDeadCard(7, -1);
+    row->EndDataUpdate();
+    TCardLayout *widget = row->FindCard(7);
+    ASSERT_NE(widget, nullptr);
+    EXPECT_TRUE(widget->IsDead());
+    EXPECT_TRUE(widget->KillCard()->isVisible());
+    EXPECT_EQ(widget->KillCard()->CardIndex(), -1);
+    // Index -1 has the image list's first face, the ace of clubs (index 12).
+    EXPECT_EQ(widget->KillCard()->Bitmap(), row->GetCardImage(12));
+}
+
 struct LayoutCase
 {
     int cards;

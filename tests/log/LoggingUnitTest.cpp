@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QFile>
+
+#include <sys/file.h>
 #include <QLocale>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -330,6 +332,30 @@ TEST_F(LoggingTest, FileFailureIsOneDebugLineNotAnException)
     EXPECT_TRUE(debug[0].contains(file)) << debug[0].toStdString();
     EXPECT_EQ(debug[1], QStringLiteral(":x"));
     EXPECT_FALSE(QFile::exists(file));
+}
+
+TEST_F(LoggingTest, TheFileIsWrittenOnlyWhileNoOtherProgramHasItOpen)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("client.log"));
+    TLogging::SetFileName(file);
+    TLogging::SetFileEnabled(true);
+    TLogging::LogI(QStringLiteral("first"));
+    {
+        // Another program holds the file for itself, as this one does when it writes.
+        QFile other(file);
+        ASSERT_TRUE(other.open(QIODevice::ReadWrite));
+        ASSERT_EQ(flock(other.handle(), LOCK_EX | LOCK_NB), 0);
+        EXPECT_NO_THROW(TLogging::LogI(QStringLiteral("meanwhile")));
+        EXPECT_TRUE(Debug().join(u'\n').contains(QStringLiteral("another program has it open")));
+    }
+    TLogging::LogI(QStringLiteral("after"));
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray written = f.readAll();
+    EXPECT_TRUE(written.contains("first"));
+    EXPECT_FALSE(written.contains("meanwhile"));
+    EXPECT_TRUE(written.contains("after"));
 }
 
 TEST_F(LoggingTest, AppendStrToFileDoesNothingWhileFileIsOff)

@@ -82,6 +82,13 @@ TEST(JSONValueTest, IntegersAreASignAndDigitsOnly)
     EXPECT_EQ(vantjson::ReadInteger(vantjson::Parse("7")), 7);
     EXPECT_EQ(vantjson::ReadInteger(vantjson::Parse(R"("7")")), 7);
     EXPECT_THROW(vantjson::ReadInteger(vantjson::Parse(R"("12\u0000xyz")")), EJSONError);
+    // The error's text holds no raw NUL: read as C reads it, it is whole.
+    try {
+        vantjson::ParseInteger(QStringLiteral("12") + QChar(0) + QStringLiteral("xyz"));
+        ADD_FAILURE() << "no error";
+    } catch (const EJSONError &e) {
+        EXPECT_STREQ(e.what(), R"('12\u0000xyz' is not a valid integer value)");
+    }
     EXPECT_THROW(vantjson::ReadInteger(vantjson::Parse("7.5")), EJSONError);
     EXPECT_THROW(vantjson::ReadInteger(vantjson::Parse("true")), EJSONError);
 }

@@ -194,10 +194,12 @@ TEST_F(ServerMethods1ClientTest, ErrorRepliesAndUnusableRepliesThrowWithAMessage
         {{500, R"({"error":"Unknown player Zed"})"}, "Unknown player Zed"},
         {{404, "Not Found"}, "HTTP 404: Not Found"},
         {{500, R"({"error":42})"}, "HTTP 500"},
-        {{200, "<html>"}, "not a JSON object"},
+        {{200, "<html>"}, "cannot be read: [json.exception.parse_error"},
+        {{200, R"([1])"}, "not a JSON object"},
         {{200, R"({"result":"5"})"}, "not an array"},
         {{200, R"({"answer":[1]})"}, "no \"result\""},
-        {{200, "{\"result\":[\"\xff\"]}"}, "not a JSON object"},
+        {{200, "{\"result\":[\"\xff\"]}"}, "cannot be read"},
+        {{200, std::string(100, '[') + std::string(100, ']')}, "cannot be read: JSON nests deeper than 64 levels"},
     };
     for (const Case &c : cases) {
         Server.SetReply(c.Reply);
