@@ -20,8 +20,9 @@
 namespace {
 
 // The player row shows at most this many frames: more than a server
-// registers (twelve), and beyond what the strip of a small screen shows.
-constexpr int MaxPlayerFrames = 16;
+// registers (twelve, the local player among them), and beyond what the
+// strip of a small screen shows.
+constexpr int MaxPlayerFrames = 12;
 
 // The integer member AName of a card or play object, which must hold one.
 int RequiredInteger(const TJSONValue &AObject, const char *AName)

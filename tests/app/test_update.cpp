@@ -377,14 +377,14 @@ TEST_F(UpdateTest, NumbersShowAsWrittenAndTheFirstOfTwoLikeNamesCounts)
 
 TEST_F(UpdateTest, HugeDocumentsDrawOnlyWhatTheScreenHolds)
 {
-    // 1,000 cards counting 0 to 59 over and over: 128 of them are 52 to 59.
+    // 600 cards counting 0 to 59 over and over: 80 of them are 52 to 59.
     std::string hand;
-    for (int i = 0; i < 1'000; ++i)
+    for (int i = 0; i < 600; ++i)
         hand += std::string(i ? "," : "") + R"({"card":)" + std::to_string(i % 60) + "}";
     // Texts of 1,000 characters, five times what a label shows.
     const std::string huge(1'000, 'W');
     std::string players = R"("playerZED":{"displayname":")" + huge + R"(","hand":{"count":")" + huge + R"("}},)";
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 60; ++i) {
         // Distinct non-ASCII names: each would ask for a frame of its own.
         const std::string name = QString(QChar(0x4E00 + i)).toStdString();
         players += R"("player)" + name + R"(":{"displayname":")" + name + R"(","hand":{"count":"1"}},)";
@@ -395,14 +395,14 @@ TEST_F(UpdateTest, HugeDocumentsDrawOnlyWhatTheScreenHolds)
     const QString cut = QString(MaxShownLength, u'W') + QChar(0x2026);
     EXPECT_EQ(CardIndexes(Form->CardLayout()).size(), 52u) << "one widget per card of the deck";
     const QList<TFramePlayer *> frames = Form->PlayerLayout()->Frames();
-    ASSERT_EQ(frames.size(), 16);
+    ASSERT_EQ(frames.size(), 12);
     EXPECT_EQ(frames.front()->PlayerName(), cut);
     EXPECT_EQ(frames.front()->CardsLeft(), cut);
     EXPECT_EQ(Text(Form->LabelDeckCount), cut);
     EXPECT_EQ(Text(Form->LabelWinner), cut);
     EXPECT_EQ(Log.Texts().filter(QStringLiteral("Vant Client Render left out")),
-              QStringList{"Vant Client Render left out 128 cards that are not cards of the deck, 86 players "
-                          "beyond 16, and cut 5 texts to 200 characters"})
+              QStringList{"Vant Client Render left out 80 cards that are not cards of the deck, 50 players "
+                          "beyond 12, and cut 5 texts to 200 characters"})
         << "one line for all that was left out";
 }
 
@@ -421,7 +421,7 @@ TEST_F(UpdateTest, ADocumentNoTableCouldHoldIsRefusedWithTheParsersReason)
                  plays += std::string(i ? "," : "") + R"({"card":1,"killingcard":-1})";
              return plays;
          }() + "]}"),
-         "JSON holds more than 4096 values"},
+         "JSON holds more than 2048 values"},
         {Ann(1, R"("loser":")" + std::string(5'000, 'W') + R"(")"), "JSON holds a text longer than 4096 bytes"},
     };
     for (const auto &c : cases) {
