@@ -4,6 +4,7 @@
 
 #include <QNetworkDatagram>
 #include <QNetworkInterface>
+#include <QTimer>
 #include <QUdpSocket>
 
 namespace {
@@ -25,6 +26,47 @@ TDiscoveryResponder::TDiscoveryResponder(quint16 restPort, QString announcedHost
                                          QObject *parent)
     : QObject(parent), FRestPort(restPort), FAnnouncedHost(std::move(announcedHost)), FLog(std::move(log))
 {
+    FClock.start();
+    auto *report = new QTimer(this);
+    connect(report, &QTimer::timeout, this, &TDiscoveryResponder::ReportDropped);
+    report->start(DropReportMs);
+}
+
+bool TDiscoveryResponder::MayAnswer(const QString &source)
+{
+    const qint64 second = FClock.elapsed() / 1000;
+    const auto fits = [second](TWindow &window, int limit) {
+        if (window.Second != second)
+            window = {second, 0};
+        return window.Answers < limit;
+    };
+    if (!fits(FAll, MaxInAll)) {
+        ++FDropped;
+        return false;
+    }
+    // Only requests within the limit in all reach the table of sources, and
+    // it keeps this second's only: it holds MaxInAll sources at most.
+    if (FBySource.size() > MaxInAll)
+        FBySource.removeIf([second](const auto &entry) { return entry.value().Second != second; });
+    TWindow &bySource = FBySource[source];
+    if (!fits(bySource, MaxPerSource)) {
+        ++FDropped;
+        return false;
+    }
+    ++FAll.Answers;
+    ++bySource.Answers;
+    return true;
+}
+
+void TDiscoveryResponder::ReportDropped()
+{
+    if (FDropped == 0)
+        return;
+    if (FLog)
+        FLog(QStringLiteral("Discovery: %1 requests left unanswered in the last minute (at most %2 answers a second "
+                            "to one address, %3 in all)")
+                 .arg(FDropped).arg(MaxPerSource).arg(MaxInAll));
+    FDropped = 0;
 }
 
 quint16 TDiscoveryResponder::Listen(quint16 port)
@@ -70,6 +112,8 @@ void TDiscoveryResponder::ReadPending()
         const bool exactSize = FSocket->pendingDatagramSize() == Request.size();
         const QNetworkDatagram datagram = FSocket->receiveDatagram(Request.size() + 1);
         if (!exactSize || datagram.data() != Request || datagram.senderPort() <= 0)
+            continue;
+        if (!MayAnswer(datagram.senderAddress().toString()))
             continue;
         const QByteArray answer = Announcement(datagram);
         FSocket->writeDatagram(answer, datagram.senderAddress(), static_cast<quint16>(datagram.senderPort()));

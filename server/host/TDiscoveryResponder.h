@@ -2,10 +2,16 @@
 // sender back {"Application":"VantServer","Host":<host>,"Port":<REST port>}.
 // Host is the given one, or else the first IPv4 address of the interface the
 // request came in on. Every other datagram, of any size, is read and dropped.
+// Answers are rate-limited, so that the server cannot be used to flood a
+// network with them: at most MaxPerSource a second to one address and
+// MaxInAll a second in all; what is dropped is counted in one log line a
+// minute.
 #pragma once
 
 #include "server/host/TEventLog.h"
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QObject>
 #include <QString>
 
@@ -16,6 +22,10 @@ class TDiscoveryResponder : public QObject
 {
     Q_OBJECT
 public:
+    static constexpr int MaxPerSource = 5;
+    static constexpr int MaxInAll = 100;
+    static constexpr int DropReportMs = 60000;
+
     TDiscoveryResponder(quint16 restPort, QString announcedHost, TEventLog log, QObject *parent = nullptr);
 
     // Binds every IPv4 interface; returns the bound port (0 picks a free one),
@@ -26,11 +36,25 @@ public:
     QByteArray Announcement(const QNetworkDatagram &request) const;
 
 private:
+    // A count of answers in the current second.
+    struct TWindow
+    {
+        qint64 Second = -1;
+        int Answers = 0;
+    };
+
     void ReadPending();
     QString HostFor(const QNetworkDatagram &request) const;
+    // Whether one more answer to that address fits the limits now; counts it.
+    bool MayAnswer(const QString &source);
+    void ReportDropped();
 
     quint16 FRestPort;
     QString FAnnouncedHost;
     TEventLog FLog;
     QUdpSocket *FSocket = nullptr;
+    QElapsedTimer FClock;
+    TWindow FAll;
+    QHash<QString, TWindow> FBySource;
+    int FDropped = 0; // since the last report
 };

@@ -4,20 +4,26 @@
 #include <QList>
 #include <QTcpSocket>
 #include <QTimer>
-#include <memory>
 
-namespace {
-
-// What the guard knows of one connection between two replies.
-struct TRequestState
+// What the guard knows of one connection.
+struct TGuardedTcpServer::TConnection
 {
-    qint64 Received = 0;  // bytes since the last answer
-    QByteArray Head;      // the request line and headers read so far
+    QString Machine;
+    quint64 Opened = 0; // the order of opening
+    // Between two replies:
+    qint64 Received = 0; // bytes since the last answer
+    QByteArray Head;     // the request line and headers read so far
     bool HeadComplete = false;
     bool CloseAfterReply = false;
-};
 
-} // namespace
+    void NextRequest()
+    {
+        Received = 0;
+        Head.clear();
+        HeadComplete = false;
+        CloseAfterReply = false;
+    }
+};
 
 bool ClosesAfterReply(const QByteArray &AHead)
 {
@@ -40,22 +46,50 @@ bool ClosesAfterReply(const QByteArray &AHead)
     return close;
 }
 
-TGuardedTcpServer::TGuardedTcpServer(std::chrono::milliseconds idleTimeout, QObject *parent)
-    : QTcpServer(parent), FIdleTimeout(idleTimeout)
+TGuardedTcpServer::TGuardedTcpServer(std::chrono::milliseconds idleTimeout, TMachineKeys machines,
+                                     THoldsSeat holdsSeat, QObject *parent)
+    : QTcpServer(parent), FIdleTimeout(idleTimeout), FMachines(machines), FHoldsSeat(std::move(holdsSeat))
 {
 }
 
-int TGuardedTcpServer::OpenConnections(const QHostAddress *AAddress) const
+int TGuardedTcpServer::OpenConnections(const QString *AMachine) const
 {
-    // Counted from the live sockets rather than kept by signals: the HTTP
-    // server may drop every signal connection of a socket it gives up on.
     int open = 0;
-    for (const QTcpSocket *socket : findChildren<QTcpSocket *>(Qt::FindDirectChildrenOnly)) {
-        if (socket->state() != QAbstractSocket::UnconnectedState &&
-            (!AAddress || socket->peerAddress().isEqual(*AAddress)))
+    for (auto it = FConnections.cbegin(); it != FConnections.cend(); ++it)
+        if (it.key()->state() != QAbstractSocket::UnconnectedState && (!AMachine || (*it)->Machine == *AMachine))
             ++open;
-    }
     return open;
+}
+
+bool TGuardedTcpServer::MakeRoom(const QString &ANewcomer)
+{
+    // Only a connection between requests is closed, never one being answered;
+    // a half-sent request is fair game, it holds its slot by trickling.
+    QHash<QString, int> open;
+    for (auto it = FConnections.cbegin(); it != FConnections.cend(); ++it)
+        if (it.key()->state() != QAbstractSocket::UnconnectedState)
+            ++open[(*it)->Machine];
+    const auto seated = [this](const QString &machine) { return FHoldsSeat && FHoldsSeat(machine); };
+    QTcpSocket *oldest = nullptr;
+    int most = 0;
+    for (auto it = FConnections.cbegin(); it != FConnections.cend(); ++it) {
+        QTcpSocket *socket = it.key();
+        const QString &machine = (*it)->Machine;
+        if (socket->state() == QAbstractSocket::UnconnectedState || (*it)->HeadComplete
+            || socket->bytesToWrite() > 0 || seated(machine))
+            continue;
+        const int count = open.value(machine);
+        if (count > most || (count == most && (*it)->Opened < FConnections.value(oldest)->Opened)) {
+            oldest = socket;
+            most = count;
+        }
+    }
+    // A seat's holder always gets in; anyone else only at the cost of a
+    // machine holding more than its share.
+    if (!oldest || (!seated(ANewcomer) && most <= open.value(ANewcomer) + 1))
+        return false;
+    oldest->abort();
+    return true;
 }
 
 void TGuardedTcpServer::incomingConnection(qintptr descriptor)
@@ -65,13 +99,17 @@ void TGuardedTcpServer::incomingConnection(qintptr descriptor)
         socket->deleteLater();
         return;
     }
-    const QHostAddress peer = socket->peerAddress();
-    // The new socket is among the children already: it counts itself.
-    if (OpenConnections() > MaxConnections || OpenConnections(&peer) > MaxConnectionsPerAddress) {
+    auto connection = std::make_shared<TConnection>();
+    connection->Machine = FMachines.KeyOf(socket->peerAddress());
+    connection->Opened = FNextOpened++;
+    if (OpenConnections(&connection->Machine) >= MaxConnectionsPerAddress
+        || (OpenConnections() >= MaxConnections && !MakeRoom(connection->Machine))) {
         socket->abort();
         socket->deleteLater();
         return;
     }
+    FConnections.insert(socket, connection);
+    connect(socket, &QObject::destroyed, this, [this, socket] { FConnections.remove(socket); });
 
     // Cut later, from the event loop, so that no handler reads a socket that
     // was closed under it.
@@ -80,14 +118,20 @@ void TGuardedTcpServer::incomingConnection(qintptr descriptor)
     idle->setSingleShot(true);
     connect(idle, &QTimer::timeout, socket, cut);
     idle->start(FIdleTimeout);
+    // From a request's first byte until its head is complete.
+    auto *arriving = new QTimer(socket);
+    arriving->setSingleShot(true);
+    connect(arriving, &QTimer::timeout, socket, cut);
 
     // Connected before the HTTP server's own handler, so it sees each chunk
     // before the server reads it; the state starts afresh whenever an answer
     // has left.
-    auto state = std::make_shared<TRequestState>();
-    connect(socket, &QTcpSocket::readyRead, socket, [socket, state, idle, cut] {
+    TConnection *state = connection.get();
+    connect(socket, &QTcpSocket::readyRead, socket, [socket, state, idle, arriving, cut] {
         idle->start();
         const QByteArray chunk = socket->peek(socket->bytesAvailable());
+        if (state->Received == 0 && !chunk.isEmpty())
+            arriving->start(RequestTimeout);
         state->Received += chunk.size();
         if (state->Received > MaxRequestBytes) {
             cut();
@@ -99,6 +143,7 @@ void TGuardedTcpServer::incomingConnection(qintptr descriptor)
             if (end >= 0) {
                 state->HeadComplete = true;
                 state->CloseAfterReply = ClosesAfterReply(state->Head.left(end));
+                arriving->stop();
             }
         }
     });
@@ -108,7 +153,7 @@ void TGuardedTcpServer::incomingConnection(qintptr descriptor)
             return;
         if (state->CloseAfterReply)
             socket->disconnectFromHost();
-        *state = TRequestState();
+        state->NextRequest();
     });
     addPendingConnection(socket);
 }

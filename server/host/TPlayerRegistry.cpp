@@ -4,9 +4,49 @@
 
 #include <algorithm>
 
-TPlayerRegistry::TPlayerRegistry(TVantGame &game, ConnectedQuery isConnected)
-    : FGame(game), FIsConnected(std::move(isConnected))
+TPlayerRegistry::TPlayerRegistry(TVantGame &game, ConnectedQuery isConnected, std::chrono::milliseconds seatGrace,
+                                 TClock clock)
+    : FGame(game), FIsConnected(std::move(isConnected)), FSeatGrace(seatGrace), FClock(std::move(clock))
 {
+}
+
+bool TPlayerRegistry::IsConnected(int playerId) const
+{
+    const TSeatHolder *holder = Holder(playerId);
+    return holder && (holder->IsBot() || FIsConnected(holder->ClientId));
+}
+
+void TPlayerRegistry::ChannelsChanged()
+{
+    for (auto it = FHolders.cbegin(); it != FHolders.cend(); ++it) {
+        if (IsConnected(it.key()))
+            FDroppedAt.remove(it.key());
+        else if (!FDroppedAt.contains(it.key()))
+            FDroppedAt.insert(it.key(), FClock());
+    }
+}
+
+bool TPlayerRegistry::SeatHeld(int playerId) const
+{
+    if (IsConnected(playerId))
+        return true;
+    const auto dropped = FDroppedAt.constFind(playerId);
+    if (dropped == FDroppedAt.cend() || !FGame.IsActive(playerId))
+        return false;
+    return FClock() - *dropped < FSeatGrace;
+}
+
+bool TPlayerRegistry::HoldsSeat(const QString &addressKey) const
+{
+    return std::any_of(FHolders.cbegin(), FHolders.cend(),
+                       [&addressKey](const TSeatHolder &holder) { return holder.AddressKey == addressKey; });
+}
+
+bool TPlayerRegistry::IsSeatHolderClient(const QString &clientId) const
+{
+    return !clientId.isEmpty()
+        && std::any_of(FHolders.cbegin(), FHolders.cend(),
+                       [&clientId](const TSeatHolder &holder) { return holder.ClientId == clientId; });
 }
 
 void TPlayerRegistry::CheckName(const QString &trimmed)
@@ -56,11 +96,12 @@ int TPlayerRegistry::Register(const QString &name, const QString &clientId, cons
     CheckName(trimmed);
     if (const std::optional<int> id = FindPlayer(trimmed)) {
         const TSeatHolder &holder = FHolders[*id];
-        const bool connected = holder.IsBot() || FIsConnected(holder.ClientId);
-        if (holder.AddressKey != addressKey && connected)
+        const bool sameClient = !clientId.isEmpty() && clientId == holder.ClientId;
+        if (!sameClient && holder.AddressKey != addressKey && SeatHeld(*id))
             throw ERegistryError(QStringLiteral("The name %1 is in use on another machine")
                                      .arg(FGame.PlayerName(*id)));
         Hold(*id, {clientId, addressKey, holder.BotLevel});
+        StartGraceUnlessConnected(*id);
         return *id;
     }
     if (static_cast<int>(FGame.Players().size()) >= MaxPlayers)
@@ -69,7 +110,18 @@ int TPlayerRegistry::Register(const QString &name, const QString &clientId, cons
     if (id == 0)
         throw ERegistryError(QStringLiteral("The name %1 cannot be registered").arg(trimmed));
     Hold(id, {clientId, addressKey, botLevel});
+    StartGraceUnlessConnected(id);
     return id;
+}
+
+// A registration is its machine coming back: the seat is held from now on,
+// as if its channel had just dropped, until the channel opens.
+void TPlayerRegistry::StartGraceUnlessConnected(int playerId)
+{
+    if (IsConnected(playerId))
+        FDroppedAt.remove(playerId);
+    else
+        FDroppedAt.insert(playerId, FClock());
 }
 
 void TPlayerRegistry::Delete(const QString &name)
@@ -77,6 +129,7 @@ void TPlayerRegistry::Delete(const QString &name)
     const int id = FindOrRefuse(name);
     FGame.RemovePlayer(id);
     FHolders.remove(id);
+    FDroppedAt.remove(id);
     ++FRevision;
 }
 

@@ -10,6 +10,7 @@
 
 #include <QHash>
 #include <QString>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -43,15 +44,33 @@ public:
 
     // True while at least one push channel of that client id is open.
     using ConnectedQuery = std::function<bool(const QString &clientId)>;
+    using TClock = std::function<std::chrono::steady_clock::time_point()>;
+    static constexpr std::chrono::milliseconds DefaultSeatGrace = std::chrono::minutes(10);
 
-    TPlayerRegistry(TVantGame &game, ConnectedQuery isConnected);
+    TPlayerRegistry(TVantGame &game, ConnectedQuery isConnected,
+                    std::chrono::milliseconds seatGrace = DefaultSeatGrace,
+                    TClock clock = &std::chrono::steady_clock::now);
 
-    // Registers a new name, or reconnects a known one (same id, new client id)
-    // when asked from the address that holds it or when its channels have all
-    // dropped. A computer player is registered with its level. Returns the
-    // player's id; throws ERegistryError on refusal.
+    // Registers a new name, or reconnects a known one (same id): with the
+    // seat's client id, or from the machine that holds the seat, or once the
+    // seat is no longer held (SeatHeld). A computer player is registered
+    // with its level. Returns the player's id; throws ERegistryError on
+    // refusal.
     int Register(const QString &name, const QString &clientId, const QString &addressKey,
                  const QString &botLevel = QString());
+    // Notes whose channels are up: a seat whose last channel closed since
+    // starts its grace now. Called whenever push connections open or close,
+    // and once at start.
+    void ChannelsChanged();
+    // True while a seat is its holder's: a computer player's always; a
+    // person's while a push channel of theirs is open and, after the last
+    // closed, until their game ends or the grace has passed.
+    bool SeatHeld(int playerId) const;
+    bool IsConnected(int playerId) const;
+    std::chrono::milliseconds SeatGrace() const { return FSeatGrace; }
+    // True when some seat's holder is that machine, or that client id.
+    bool HoldsSeat(const QString &addressKey) const;
+    bool IsSeatHolderClient(const QString &clientId) const;
     // Throws ERegistryError for an unknown name.
     void Delete(const QString &name);
     // Only the address that holds the seat may change its client id: the client
@@ -78,9 +97,14 @@ private:
 
     // Sets a holder, counting a change only when it differs.
     void Hold(int playerId, const TSeatHolder &holder);
+    void StartGraceUnlessConnected(int playerId);
 
     TVantGame &FGame;
     ConnectedQuery FIsConnected;
+    std::chrono::milliseconds FSeatGrace;
+    TClock FClock;
     QHash<int, TSeatHolder> FHolders;
+    // When the last channel of a seat's holder closed, while none is open.
+    QHash<int, std::chrono::steady_clock::time_point> FDroppedAt;
     std::uint64_t FRevision = 0;
 };

@@ -1,6 +1,7 @@
 #include "server/host/TPushHub.h"
 
 #include <QTimer>
+#include <algorithm>
 #include <QUrlQuery>
 #include <QWebSocket>
 #include <QWebSocketServer>
@@ -21,9 +22,40 @@ QString NameMember(const TServerJson &message, const char *member)
 
 } // namespace
 
-TPushHub::TPushHub(TEventLog log, QObject *parent)
-    : QObject(parent), FLog(std::move(log))
+TPushHub::TPushHub(TEventLog log, TMachineKeys machines, QObject *parent)
+    : QObject(parent), FLog(std::move(log)), FMachines(machines)
 {
+}
+
+QString TPushHub::ClientIdOf(const QString &managerId)
+{
+    return managerId.section(QLatin1Char('-'), 0, -2);
+}
+
+QString TPushHub::Refusal(const QString &managerId, const QString &machine)
+{
+    if (managerId.isEmpty())
+        return QStringLiteral("A managerId is required");
+    if (managerId.size() > 2 * MaxNameLength)
+        return QStringLiteral("Connection refused");
+    const auto ofMachine = std::count_if(FConnections.cbegin(), FConnections.cend(),
+                                         [&machine](const TConnection &c) { return c.Machine == machine; });
+    if (ofMachine >= MaxConnectionsPerMachine)
+        return QStringLiteral("Too many push channels from one machine");
+    if (FConnections.size() < MaxConnections)
+        return {};
+    // Full: a seat's holder takes the place of the oldest anonymous channel.
+    const auto seated = [this](const QString &id) { return FIsSeatHolder && FIsSeatHolder(ClientIdOf(id)); };
+    if (!seated(managerId))
+        return QStringLiteral("Connection refused");
+    QWebSocket *oldest = nullptr;
+    for (auto it = FConnections.cbegin(); it != FConnections.cend(); ++it)
+        if (!seated(it->ManagerId) && (!oldest || it->Opened < FConnections.value(oldest).Opened))
+            oldest = it.key();
+    if (!oldest)
+        return QStringLiteral("Connection refused");
+    Abandon(oldest, QStringLiteral("made room for a seat's holder"));
+    return {};
 }
 
 TPushHub::~TPushHub()
@@ -66,26 +98,27 @@ void TPushHub::Accept()
         QWebSocket *socket = FServer->nextPendingConnection();
         const QString managerId = QUrlQuery(socket->requestUrl()).queryItemValue(QStringLiteral("managerId"),
                                                                                    QUrl::FullyDecoded);
-        if (managerId.isEmpty() || managerId.size() > 2 * MaxNameLength || FConnections.size() >= MaxConnections) {
-            SendError(socket, managerId.isEmpty() ? QStringLiteral("A managerId is required")
-                                                  : QStringLiteral("Connection refused"));
-            socket->close(QWebSocketProtocol::CloseCodePolicyViolated);
-            socket->deleteLater();
-            continue;
-        }
+        const QString machine = FMachines.KeyOf(socket->peerAddress());
         // One connection per manager: a manager that reconnects replaces its
-        // old connection, which may not have noticed the drop yet.
+        // old connection, which may not have noticed the drop yet (only from
+        // the same machine: another cannot close a client's channel so).
         for (auto it = FConnections.cbegin(); it != FConnections.cend(); ++it) {
-            if (it->ManagerId == managerId) {
+            if (!managerId.isEmpty() && it->ManagerId == managerId && it->Machine == machine) {
                 QWebSocket *old = it.key();
                 old->abort();
                 Drop(old);
                 break;
             }
         }
+        if (const QString refusal = Refusal(managerId, machine); !refusal.isEmpty()) {
+            SendError(socket, refusal);
+            socket->close(QWebSocketProtocol::CloseCodePolicyViolated);
+            socket->deleteLater();
+            continue;
+        }
         socket->setMaxAllowedIncomingMessageSize(MaxMessageBytes);
         socket->setMaxAllowedIncomingFrameSize(MaxMessageBytes);
-        FConnections.insert(socket, {managerId, {}, false});
+        FConnections.insert(socket, {managerId, machine, FNextOpened++, {}, false});
         connect(socket, &QWebSocket::textMessageReceived, this,
                 [this, socket](const QString &message) { Receive(socket, message); });
         connect(socket, &QWebSocket::binaryMessageReceived, this,

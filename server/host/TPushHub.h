@@ -3,9 +3,13 @@
 // callbacks on channels, and receives pushes that it answers. Messages are the
 // JSON texts of docs/PROTOCOL.md. Bad messages get an error message and the
 // connection stays; a peer that stops reading is cut off before its unsent
-// pushes can pile up, and a peer that stops answering pings is dropped.
+// pushes can pile up, and a peer that stops answering pings is dropped. One
+// machine holds at most MaxConnectionsPerMachine connections; when all
+// MaxConnections are taken, a client holding a seat still gets one, in place
+// of the oldest connection of a client holding none.
 #pragma once
 
+#include "server/host/TAddressKey.h"
 #include "server/host/TServerJson.h"
 #include "server/host/TEventLog.h"
 
@@ -13,6 +17,7 @@
 #include <QHostAddress>
 #include <QObject>
 #include <QString>
+#include <functional>
 
 class QTimer;
 class QWebSocket;
@@ -27,8 +32,13 @@ public:
     static constexpr qint64 MaxMessageBytes = 16 * 1024;
     static constexpr int MaxCallbacks = 16;
     static constexpr int MaxConnections = 256;
+    static constexpr int MaxConnectionsPerMachine = 8;
 
-    explicit TPushHub(TEventLog log, QObject *parent = nullptr);
+    // True when the client id (a manager id without its "-Update") holds a seat.
+    using TSeatHolderQuery = std::function<bool(const QString &clientId)>;
+
+    explicit TPushHub(TEventLog log, TMachineKeys machines = {}, QObject *parent = nullptr);
+    void SetSeatHolderQuery(TSeatHolderQuery query) { FIsSeatHolder = std::move(query); }
     ~TPushHub() override;
 
     // Returns the bound port (0 picks a free one), or 0 when it cannot be bound.
@@ -56,11 +66,17 @@ private:
     struct TConnection
     {
         QString ManagerId;
+        QString Machine;
+        quint64 Opened = 0; // the order of opening
         QHash<QString, QString> Callbacks; // callback id -> channel
         bool AwaitingPong = false;
     };
 
     void Accept();
+    // Why a new connection of that manager from that machine is refused;
+    // empty when it may open (room made for a seat's holder).
+    QString Refusal(const QString &managerId, const QString &machine);
+    static QString ClientIdOf(const QString &managerId);
     void Receive(QWebSocket *socket, const QString &message);
     void Drop(QWebSocket *socket);
     // Cuts off a client that does not keep up, with one log line saying why.
@@ -69,6 +85,9 @@ private:
     void SendError(QWebSocket *socket, const QString &text);
 
     TEventLog FLog;
+    TMachineKeys FMachines;
+    TSeatHolderQuery FIsSeatHolder;
+    quint64 FNextOpened = 0;
     QWebSocketServer *FServer = nullptr;
     QHash<QWebSocket *, TConnection> FConnections;
     QTimer *FPingTimer = nullptr;

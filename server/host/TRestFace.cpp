@@ -54,8 +54,13 @@ QString Abbreviated(const QString &text)
 
 } // namespace
 
-TRestFace::TRestFace(std::vector<TServerMethod> methods, TEventLog log, QObject *parent)
-    : QObject(parent), FMethods(std::move(methods)), FLog(std::move(log))
+TRestFace::TRestFace(std::vector<TServerMethod> methods, TEventLog log, TMachineKeys machines, THoldsSeat holdsSeat,
+                     QObject *parent)
+    : QObject(parent),
+      FMethods(std::move(methods)),
+      FLog(std::move(log)),
+      FMachines(machines),
+      FHoldsSeat(std::move(holdsSeat))
 {
 }
 
@@ -165,7 +170,7 @@ quint16 TRestFace::Listen(const QHostAddress &address, quint16 port, std::chrono
                                                .valueToKey(static_cast<int>(request.method())))
                                     .toUpper();
         const QByteArray rawPath = request.url().path(QUrl::FullyEncoded).toLatin1();
-        const QString key = AddressKey(request.remoteAddress());
+        const QString key = FMachines.KeyOf(request.remoteAddress());
         const TRestReply reply = Handle(verb, rawPath, request.value(QByteArrayLiteral("Accept")), {key});
         if (FLog)
             FLog(QStringLiteral("REST %1 %2 %3 -> %4").arg(key, QString::fromLatin1(verb),
@@ -174,7 +179,7 @@ quint16 TRestFace::Listen(const QHostAddress &address, quint16 port, std::chrono
         responder.write(reply.Body, reply.ContentType,
                         static_cast<QHttpServerResponder::StatusCode>(reply.Status));
     });
-    auto *tcp = new TGuardedTcpServer(idleTimeout, server.get());
+    auto *tcp = new TGuardedTcpServer(idleTimeout, FMachines, FHoldsSeat, server.get());
     if (!tcp->listen(address, port)) {
         delete tcp;
         return 0;

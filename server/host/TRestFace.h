@@ -5,6 +5,7 @@
 // answer its path; GET /datasnap/cache/<a>/<b>/<c> reads it back.
 #pragma once
 
+#include "server/host/TAddressKey.h"
 #include "server/host/TEventLog.h"
 #include "server/host/TResultCache.h"
 #include "server/host/TServerMethod.h"
@@ -13,6 +14,7 @@
 #include <QHostAddress>
 #include <QObject>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -34,7 +36,11 @@ public:
     // Longest request path served; longer ones are refused unread.
     static constexpr qsizetype MaxPathLength = 8192;
 
-    TRestFace(std::vector<TServerMethod> methods, TEventLog log, QObject *parent = nullptr);
+    // True when a seat's holder is on the machine of that key.
+    using THoldsSeat = std::function<bool(const QString &machineKey)>;
+
+    TRestFace(std::vector<TServerMethod> methods, TEventLog log, TMachineKeys machines = {},
+              THoldsSeat holdsSeat = {}, QObject *parent = nullptr);
     ~TRestFace() override;
 
     static constexpr std::chrono::milliseconds DefaultIdleTimeout{30000};
@@ -57,6 +63,8 @@ private:
 
     std::vector<TServerMethod> FMethods;
     TEventLog FLog;
+    TMachineKeys FMachines;
+    THoldsSeat FHoldsSeat;
     TResultCache FCache;
     std::unique_ptr<QHttpServer> FServer;
 };

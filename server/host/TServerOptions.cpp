@@ -55,6 +55,14 @@ struct TParserSetup
     QCommandLineOption NewEvening{QStringLiteral("new-evening"),
         QStringLiteral("Start a fresh evening: every player's games lost and played back to nothing; the "
                        "players and the game stay.")};
+    QCommandLineOption SeatGrace{QStringLiteral("seat-grace"),
+        QStringLiteral("Seconds a player's seat stays theirs after their push channels drop: until their "
+                       "machine comes back, their game ends or this time passes, nobody else can register the "
+                       "name (default 600, ten minutes)."),
+        QStringLiteral("seconds")};
+    QCommandLineOption LoopbackMachines{QStringLiteral("loopback-machines"),
+        QStringLiteral("Count every loopback address (127.0.0.2, 127.0.0.3 ...) as a machine of its own, as "
+                       "tests of several machines on one computer need; 127.0.0.1 is then the server's own.")};
     QCommandLineOption Seed{QStringLiteral("seed"),
         QStringLiteral("Seed of the shuffles, for repeatable games (default: from the clock)."),
         QStringLiteral("n")};
@@ -77,7 +85,7 @@ struct TParserSetup
                                                         "and push channels on one event loop."));
         Parser.addHelpOption();
         Parser.addOptions({HttpPort, PushPort, DiscoveryPort, Host, Bots, BotDelay, Think, Deck, Passing, ThrowIn,
-                           FirstLimit, NewEvening, Seed, State, Durable, Verbose});
+                           FirstLimit, NewEvening, SeatGrace, LoopbackMachines, Seed, State, Durable, Verbose});
     }
 };
 
@@ -200,6 +208,12 @@ TServerOptionsResult ParseServerOptions(const QStringList &arguments)
             options.Rules.firstLimit = static_cast<int>(*value);
     }
     options.NewEvening = parser.isSet(setup.NewEvening);
+    if (error.isEmpty() && parser.isSet(setup.SeatGrace)) {
+        if (const auto value = ReadNumber(parser.value(setup.SeatGrace), 0, 24 * 3600, QStringLiteral("seat-grace"),
+                                          error))
+            options.SeatGrace = std::chrono::seconds(*value);
+    }
+    options.LoopbackMachines = parser.isSet(setup.LoopbackMachines);
     if (error.isEmpty() && parser.isSet(setup.Seed)) {
         if (const auto value = ReadNumber(parser.value(setup.Seed), 0, 0xFFFFFFFFLL,
                                           QStringLiteral("seed"), error))

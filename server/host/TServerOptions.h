@@ -9,6 +9,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -33,6 +34,10 @@ struct TServerOptions
     TThinkBudget Think; // of the hard computer players
     TRules Rules;       // of the games dealt from now on
     bool NewEvening = false; // clear the evening's score at start
+    // How long a seat stays its player's after its push channels drop.
+    std::chrono::milliseconds SeatGrace = std::chrono::minutes(10);
+    // Every loopback address a machine of its own, for tests.
+    bool LoopbackMachines = false;
     std::optional<std::uint32_t> Seed;  // none: seeded from the clock
     bool Verbose = false;
     // The command line's default is the user's state file (DefaultStatePath);

@@ -39,10 +39,11 @@ TVantServer::TVantServer(const TServerOptions &options, TEventLog log, QObject *
       FOptions(options),
       FLog(std::move(log)),
       FGame(SeedOf(options)),
-      FHub(new TPushHub(FLog, this)),
-      FRegistry(FGame, [this](const QString &clientId) { return FHub->IsClientConnected(clientId); }),
-      FMethods(new TServerMethods1(FGame, FRegistry, this)),
-      FRest(new TRestFace(Kept(FMethods->Methods()), FLog, this)),
+      FHub(new TPushHub(FLog, {options.LoopbackMachines}, this)),
+      FRegistry(FGame, [this](const QString &clientId) { return FHub->IsClientConnected(clientId); }, options.SeatGrace),
+      FMethods(new TServerMethods1(FGame, FRegistry, {options.LoopbackMachines}, this)),
+      FRest(new TRestFace(Kept(FMethods->Methods()), FLog, {options.LoopbackMachines},
+                          [this](const QString &machine) { return FRegistry.HoldsSeat(machine); }, this)),
       FBots(new TBotDriver(FGame, options.BotDelayMs, options.Think, [this] { return Keep(); }, FLog, this)),
       FUpdateTimer(CoalescingTimer(this)),
       FPlayersTimer(CoalescingTimer(this))
@@ -52,6 +53,9 @@ TVantServer::TVantServer(const TServerOptions &options, TEventLog log, QObject *
     connect(FPlayersTimer, &QTimer::timeout, this, &TVantServer::PushPlayers);
     connect(FMethods, &TServerMethods1::PlayersChanged, FPlayersTimer, qOverload<>(&QTimer::start));
     connect(FMethods, &TServerMethods1::StateChangeRequested, FUpdateTimer, qOverload<>(&QTimer::start));
+    FHub->SetSeatHolderQuery([this](const QString &clientId) { return FRegistry.IsSeatHolderClient(clientId); });
+    // A seat whose channels drop starts its grace.
+    connect(FHub, &TPushHub::ConnectionsChanged, this, [this] { FRegistry.ChannelsChanged(); });
 }
 
 TVantServer::~TVantServer()
@@ -69,6 +73,8 @@ bool TVantServer::Start(QString &error)
     if (FOptions.NewEvening)
         FGame.NewEvening();
     SeatComputerPlayers();
+    // Kept seats start their grace now: their players have the time to come back.
+    FRegistry.ChannelsChanged();
     if (FDurable) {
         // A file that cannot be written is found now, not at the first move.
         try {

@@ -20,6 +20,8 @@ TEST(ServerOptions, DefaultsAreTheGamePorts)
     EXPECT_TRUE(result.Options.Bots.empty());
     EXPECT_FALSE(result.Options.Seed.has_value());
     EXPECT_TRUE(result.Options.Host.isEmpty());
+    EXPECT_EQ(result.Options.SeatGrace, std::chrono::minutes(10));
+    EXPECT_FALSE(result.Options.LoopbackMachines);
 }
 
 TEST(ServerOptions, ReadsEveryOption)
@@ -27,7 +29,7 @@ TEST(ServerOptions, ReadsEveryOption)
     const TServerOptionsResult result =
         Parse({"--http-port", "17000", "--push-port=17001", "--discovery-port", "0", "--host", "10.0.0.5",
                "--bots", "3", "--bot-delay", "50", "--seed", "4294967295", "--verbose", "--state", "/srv/v.db",
-               "--durable", "full"});
+               "--durable", "full", "--seat-grace", "30", "--loopback-machines"});
     ASSERT_TRUE(result.Error.isEmpty()) << result.Error.toStdString();
     EXPECT_EQ(result.Options.HttpPort, 17000);
     EXPECT_EQ(result.Options.PushPort, 17001);
@@ -39,6 +41,8 @@ TEST(ServerOptions, ReadsEveryOption)
     EXPECT_TRUE(result.Options.Verbose);
     EXPECT_EQ(result.Options.StatePath, "/srv/v.db");
     EXPECT_EQ(result.Options.Sync, TStateStore::TSync::Full);
+    EXPECT_EQ(result.Options.SeatGrace, std::chrono::seconds(30));
+    EXPECT_TRUE(result.Options.LoopbackMachines);
 }
 
 TEST(ServerOptions, TheStateIsKeptWhereTheServiceOrTheUserKeepsState)
@@ -117,7 +121,8 @@ TEST(ServerOptions, HelpIsAskedNotRun)
     for (const char *option : {"--http-port", "--push-port", "--discovery-port", "--host", "--bots", "--bot-delay",
                                "--think-ms", "easy", "normal", "hard", "--deck", "--passing", "--throw-in",
                                "--first-limit", "--new-evening", "state file", "next deal", "--seed", "--state",
-                               ":memory:", "--durable"})
+                               ":memory:", "--durable", "--seat-grace",
+                               "default 600", "--loopback-machines"})
         EXPECT_TRUE(help.contains(QLatin1String(option))) << option;
 }
 
@@ -143,6 +148,8 @@ TEST(ServerOptions, UnusableCommandLinesNameTheProblem)
         {{"--throw-in", "some"}, "--throw-in needs all or neighbours, not \"some\""},
         {{"--bot-delay", "fast"}, "--bot-delay"},
         {{"--seed", "4294967296"}, "--seed"},
+        {{"--seat-grace", "-5"}, "--seat-grace"},
+        {{"--seat-grace", "a while"}, "--seat-grace"},
         {{"--host", "  "}, "--host"},
         {{"--state", ""}, "--state"},
         {{"--durable", "always"}, "--durable"},

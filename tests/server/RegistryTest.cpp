@@ -7,6 +7,7 @@
 
 #include <QHostAddress>
 #include <QSet>
+#include <chrono>
 #include <gtest/gtest.h>
 
 namespace {
@@ -16,7 +17,9 @@ class Registry : public ::testing::Test
 protected:
     TVantGame game{1};
     QSet<QString> connected;  // client ids whose push channels are open
-    TPlayerRegistry registry{game, [this](const QString &id) { return connected.contains(id); }};
+    std::chrono::steady_clock::time_point now{};
+    TPlayerRegistry registry{game, [this](const QString &id) { return connected.contains(id); },
+                             std::chrono::minutes(10), [this] { return now; }};
 
     QString Refusal(const QString &name, const QString &clientId, const QString &address)
     {
@@ -84,7 +87,7 @@ TEST_F(Registry, RefusesANewNameWhenTheTableIsFullButStillReconnects)
     EXPECT_TRUE(Refusal(QStringLiteral("p3"), QStringLiteral("x"), Here).isEmpty());
 }
 
-TEST_F(Registry, ASeatInUseElsewhereIsOnlyTakenOnceItsChannelsDropped)
+TEST_F(Registry, ASeatInUseIsOnlyTakenFromElsewhereOnceItsChannelsDropped)
 {
     const int id = registry.Register(QStringLiteral("Ann"), QStringLiteral("ann-client"), Here);
     connected.insert(QStringLiteral("ann-client"));
@@ -95,9 +98,49 @@ TEST_F(Registry, ASeatInUseElsewhereIsOnlyTakenOnceItsChannelsDropped)
 
     // Same machine, channels still open: a reconnect with the new client id.
     EXPECT_EQ(registry.Register(QStringLiteral("Ann"), QStringLiteral("ann-client-2"), Here), id);
-    // Its channels (under the new client id) are closed: anyone may take it.
+    // No game runs and its channels (under the new client id) are closed:
+    // nothing is at stake, anyone may take the name.
     EXPECT_EQ(registry.Register(QStringLiteral("Ann"), QStringLiteral("ann-laptop"), There), id);
     EXPECT_EQ(registry.Holder(id)->AddressKey, There);
+}
+
+TEST_F(Registry, ADroppedPlayersSeatWaitsForItsMachineUntilTheGraceEndsOrTheGameDoes)
+{
+    using namespace std::chrono_literals;
+    const int ann = registry.Register(QStringLiteral("Ann"), QStringLiteral("ann"), Here);
+    registry.Register(QStringLiteral("Bob"), QStringLiteral("bob"), There);
+    connected = {QStringLiteral("ann"), QStringLiteral("bob")};
+    registry.ChannelsChanged();
+    ASSERT_TRUE(game.Deal().isEmpty());
+
+    connected.remove(QStringLiteral("ann"));  // Ann's Wi-Fi is gone
+    registry.ChannelsChanged();
+    now += 9min;
+    const QString elsewhere = QStringLiteral("192.168.1.66");
+    EXPECT_TRUE(Refusal(QStringLiteral("Ann"), QStringLiteral("thief"), elsewhere).contains(QLatin1String("in use")));
+    EXPECT_TRUE(registry.SeatHeld(ann));
+    // Her own client gets it back even from a new address, which is then
+    // her seat's machine.
+    const QString newAddress = QStringLiteral("192.168.1.30");
+    EXPECT_EQ(registry.Register(QStringLiteral("Ann"), QStringLiteral("ann"), newAddress), ann);
+    EXPECT_EQ(registry.Register(QStringLiteral("Ann"), QStringLiteral("ann-2"), newAddress), ann);
+    EXPECT_FALSE(Refusal(QStringLiteral("Ann"), QStringLiteral("ann-3"), Here).isEmpty());
+
+    // Coming back starts the grace again, until her channel opens.
+    now += 9min;
+    EXPECT_TRUE(registry.SeatHeld(ann));
+    now += 1min + 1s;
+    EXPECT_FALSE(registry.SeatHeld(ann));
+    EXPECT_EQ(registry.Register(QStringLiteral("Ann"), QStringLiteral("ann-3"), elsewhere), ann);
+    EXPECT_EQ(registry.Holder(ann)->AddressKey, elsewhere);
+
+    // Once the game is over, a dropped seat is nobody's to keep.
+    const int bob = *registry.FindPlayer(QStringLiteral("Bob"));
+    connected.remove(QStringLiteral("bob"));
+    registry.ChannelsChanged();
+    EXPECT_TRUE(registry.SeatHeld(bob));
+    game.NewGame();
+    EXPECT_FALSE(registry.SeatHeld(bob));
 }
 
 TEST_F(Registry, AComputerPlayersSeatIsNeverTaken)

@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTest>
+#include <QTimer>
 #include <QUdpSocket>
 #include <gtest/gtest.h>
 
@@ -130,6 +131,19 @@ TEST_F(ServerSockets, OneAddressCannotTakeTheSlotsOfAnother)
     const THttpReply reply =
         HttpExchange(server.HttpPort(), "GET " + Base + "Players/ HTTP/1.1\r\nHost: x\r\n\r\n", QHostAddress("127.0.0.2"));
     EXPECT_EQ(reply.Status, 200);
+}
+
+TEST_F(ServerSockets, ARequestTrickledAByteAtATimeHoldsNoConnection)
+{
+    // Each byte comes well within the idle time; the request never ends.
+    QTcpSocket socket;
+    ASSERT_TRUE(socket.bind(QHostAddress(QStringLiteral("127.0.0.2"))));
+    socket.connectToHost(QHostAddress::LocalHost, server.HttpPort());
+    ASSERT_TRUE(socket.waitForConnected(10000));
+    QTimer trickle;
+    QObject::connect(&trickle, &QTimer::timeout, [&socket] { socket.write("G"); });
+    trickle.start(500);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return socket.state() == QAbstractSocket::UnconnectedState; }, 25000));
 }
 
 TEST_F(ServerSockets, OversizedOrBrokenRequestsNeverStopTheServer)

@@ -4,6 +4,8 @@
 
 #include "server/host/TServerJson.h"
 #include "server/host/TServerOptions.h"
+#include "tests/common/HttpExchange.h"
+#include "tests/common/RawPushClient.h"
 
 #include <QByteArray>
 #include <QList>
@@ -21,42 +23,11 @@ inline const QString Here = QStringLiteral("192.168.1.20");
 inline const QString There = QStringLiteral("192.168.1.21");
 
 // A whole server for a test: every port 0 (free ones), computer players
-// moving at once, seed 11, state kept in memory unless a path is given.
+// moving at once, seed 11, state kept in memory unless a path is given, and
+// every loopback address a machine of its own (127.0.0.1 the server's).
 TServerOptions TestOptions(int bots = 0, const QString &statePath = TServerOptions::MemoryState);
 
-struct THttpReply
-{
-    int Status = 0;  // 0: no reply (connection closed or timed out)
-    QByteArray Body;
-};
-
-// Sends raw bytes to the port on loopback and reads one HTTP reply; the
-// request comes from AFrom (another loopback address is another machine).
-THttpReply HttpExchange(quint16 port, const QByteArray &request, const QHostAddress &from = QHostAddress::LocalHost);
 THttpReply HttpGet(quint16 port, const QByteArray &path);
-
-// A WebSocket connection made by hand on a plain socket, so that a test
-// decides whether it reads, and whether it answers pings.
-class TRawPushClient
-{
-public:
-    enum class TOpcode : char { Text = 0x1, Ping = 0x9, Pong = 0xA };
-
-    // The handshake, until it is answered.
-    bool Open(quint16 port, const QByteArray &managerId);
-    // One masked frame of up to 125 bytes (mask key 0, so the payload reads
-    // as it is).
-    void Send(TOpcode opcode, const QByteArray &payload);
-    // Reads what the hub sends until a frame with that opcode has come;
-    // false when none comes.
-    bool WaitForFrame(TOpcode opcode);
-
-    QTcpSocket Socket;
-
-private:
-    QByteArray FPending;       // read, not yet taken apart
-    bool FHandshakeRead = false;
-};
 
 // A push-channel client: one WebSocket connection that keeps every message.
 class TPushClient : public QObject

@@ -65,7 +65,8 @@ protected:
         TVantServer server(StateOptions(path), {});
         QString error;
         ASSERT_TRUE(server.Start(error)) << error.toStdString();
-        server.Registry().Register(QStringLiteral("Ann"), QStringLiteral("a"), QStringLiteral("loopback"));
+        // From this machine, as the test's requests come (127.0.0.1).
+        server.Registry().Register(QStringLiteral("Ann"), QStringLiteral("a"), QStringLiteral("127.0.0.1"));
         server.Registry().Register(QStringLiteral("Bob"), QStringLiteral("b"), QStringLiteral("10.0.0.2"));
         server.Game().Deal();
         server.Durable()->Commit();
@@ -201,7 +202,7 @@ TEST_F(StateFile, AChangeThatCannotBeWrittenIsRefusedAndUndone)
         "CREATE TEMP TRIGGER full BEFORE INSERT ON main.state WHEN NEW.part = 'game' "
         "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
     const QByteArray refused = R"({"error":")" + TVantServer::NotSavedText.toUtf8() + R"("})";
-    for (const QByteArray &change : {play, Base + "RegisterPlayer/Cy/c/", Base + "DeletePlayer/Bob/",
+    for (const QByteArray &change : {play, Base + "RegisterPlayer/Cy/c/", Base + "DeletePlayer/Ann/",
                                      Base + "Deal/", Base + "NewGame/"}) {
         const THttpReply reply = HttpGet(server.HttpPort(), change);
         EXPECT_EQ(reply.Status, 500) << change.constData();
