@@ -11,6 +11,7 @@
 #include "net/TDSClientCallbackChannelManager.h"
 #include "net/TDSRestConnection.h"
 #include "net/TIdUDPServer.h"
+#include "net/TServerProbe.h"
 #include "platform/TQuickDialogService.h"
 
 #include <QColor>
@@ -98,8 +99,9 @@ void TFormRenderGame::makeComponents()
     IdUDPServer1 = std::make_unique<TIdUDPServer>();
     IdUDPServer1->BroadcastEnabled = true;
     IdUDPServer1->OnUDPRead = [this](QObject *AThread, const QByteArray &AData, const TIdSocketHandle &ABinding) {
-        IdUDPServer1UDPRead(AThread, AData, ABinding);
+        AnnouncementArrived(AThread, AData, ABinding);
     };
+    FProbe = std::make_unique<TServerProbe>();
     IdUDPServer1->OnUDPException = [this](QObject *AThread, const TIdSocketHandle &ABinding,
                                           const QString &AMessage, const QString &AExceptionClass) {
         IdUDPServer1UDPException(AThread, ABinding, AMessage, AExceptionClass);

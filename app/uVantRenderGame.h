@@ -24,6 +24,7 @@
 #include "platform/TJSONValue.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
@@ -43,6 +44,7 @@ class TIdUDPServer;
 class TImageList;
 class TPlayerLayout;
 class TQuickDialogService;
+class TServerProbe;
 class TServerMethods1Client;
 class TTableMotion;
 struct TIdSocketHandle;
@@ -155,6 +157,11 @@ public:
     Q_INVOKABLE void TimerServerWatchdogTimer(QObject *Sender);
     Q_INVOKABLE void Image1Click(QObject *Sender);
     void IdUDPServer1UDPRead(QObject *AThread, const QByteArray &AData, const TIdSocketHandle &ABinding);
+    // A datagram from the discovery socket, before IdUDPServer1UDPRead: an
+    // announcement is followed only once its server answers (TServerProbe),
+    // the newest of several waiting; and while the player sits at a server
+    // with its channels up, only after the player clicked the server icon.
+    void AnnouncementArrived(QObject *AThread, const QByteArray &AData, const TIdSocketHandle &ABinding);
     void IdUDPServer1UDPException(QObject *AThread, const TIdSocketHandle &ABinding, const QString &AMessage,
                                   const QString &AExceptionClass);
     void IdUDPServer1Status(QObject *ASender, int AStatus, const QString &AStatusText);
@@ -371,6 +378,16 @@ private:
     QString FFixedServer; // its "host:port", as the player named it
     // A server answered and listed its players since the window was shown.
     bool FServerFound = false;
+    // The push channels are up (the light is green).
+    bool FChannelsUp = false;
+    // The player clicked the server icon: an announcement answering that
+    // "Hello" may move the window to another server.
+    QDeadlineTimer FFollowUntil;
+    static constexpr int FollowAnswersMs = 3000;
+    // The newest announcement waiting for its server's answer, and the check.
+    QByteArray FWaitingAnnouncement;
+    std::unique_ptr<TServerProbe> FProbe;
+    void ProbeNextAnnouncement();
     QTimer *FNoServerTimer = nullptr;
 
     // table update: the steps of Update that draw one part of the table.

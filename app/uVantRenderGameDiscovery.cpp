@@ -6,6 +6,7 @@
 #include "net/TDSClientCallbackChannelManager.h"
 #include "net/TDSRestConnection.h"
 #include "net/TIdUDPServer.h"
+#include "net/TServerProbe.h"
 #include "platform/TRandom.h"
 #include "platform/TShownText.h"
 
@@ -46,6 +47,30 @@ QStringList PlayerNames(const TJSONValue &APlayers)
             if (const TJSONValue *name = value.Find("name"))
                 names.append(vantjson::ValueText(*name));
     return names;
+}
+
+// The server an announcement names; none for a datagram that is no
+// announcement or names no usable host and port.
+struct TNamedServer
+{
+    QString Host;
+    int Port = 0;
+};
+
+std::optional<TNamedServer> NamedServer(const QByteArray &AData, bool &AIsAnnouncement)
+{
+    AIsAnnouncement = false;
+    try {
+        const TJSONValue announcement = vantjson::Parse(QString::fromUtf8(AData).toStdString());
+        AIsAnnouncement = announcement.Find("Application") != nullptr;
+        const TJSONValue *host = announcement.Find("Host");
+        const TJSONValue *port = announcement.Find("Port");
+        if (!AIsAnnouncement || !host || !host->IsString() || !port)
+            return std::nullopt;
+        return TNamedServer{QString::fromStdString(host->Text()), vantjson::ReadInteger(*port)};
+    } catch (const EJSONError &) {
+        return std::nullopt;
+    }
 }
 
 } // namespace
@@ -107,7 +132,70 @@ void TFormRenderGame::TimerServerWatchdogTimer(QObject *Sender)
 
 void TFormRenderGame::Image1Click(QObject *Sender)
 {
-    TExceptionGuard::Run(Sender, [this] { PingServer(); });
+    TExceptionGuard::Run(Sender, [this] {
+        // The player asked: an answer may take the window elsewhere.
+        FFollowUntil.setRemainingTime(FollowAnswersMs);
+        PingServer();
+    });
+}
+
+void TFormRenderGame::AnnouncementArrived(QObject *AThread, const QByteArray &AData, const TIdSocketHandle &ABinding)
+{
+    TExceptionGuard::Run(AThread, [&] {
+        bool isAnnouncement = false;
+        const std::optional<TNamedServer> named = NamedServer(AData, isAnnouncement);
+        const bool seated = !FPlayerName.isEmpty() && FCallbackChannelRegistered && FChannelsUp;
+        if (!named && !(seated && isAnnouncement)) {
+            // Nothing to ask a server: the handling of the Parts logs,
+            // ignores or refuses it at once.
+            IdUDPServer1UDPRead(AThread, AData, ABinding);
+            return;
+        }
+        const QString where = named ? QStringLiteral("%1:%2").arg(ShownText(named->Host)).arg(named->Port)
+                                    : QStringLiteral("no server");
+        if (seated) {
+            const QString inUse = QStringLiteral("%1:%2").arg(DSRestConnection1->Host()).arg(DSRestConnection1->Port());
+            if (named && named->Host == DSRestConnection1->Host() && named->Port == DSRestConnection1->Port()) {
+                TLogging::LogI(QStringLiteral("Vant Client Ignored an announcement of the server in use, %1").arg(inUse));
+                return;
+            }
+            if (!named || FFollowUntil.hasExpired()) {
+                TLogging::LogI(QStringLiteral("Vant Client Ignored an announcement of %1 while playing at %2; the "
+                                              "server icon looks for servers again")
+                                   .arg(where, inUse));
+                return;
+            }
+        }
+        if (seated)
+            FFollowUntil = QDeadlineTimer();  // one move per click
+        FWaitingAnnouncement = AData;
+        ProbeNextAnnouncement();
+    });
+}
+
+void TFormRenderGame::ProbeNextAnnouncement()
+{
+    if (FProbe->Busy() || FWaitingAnnouncement.isEmpty())
+        return;
+    const QByteArray data = std::exchange(FWaitingAnnouncement, QByteArray());
+    bool isAnnouncement = false;
+    const std::optional<TNamedServer> named = NamedServer(data, isAnnouncement);
+    if (!named)
+        return;
+    FProbe->Probe(named->Host, named->Port, [this, data, named](bool AAnswered, const QString &AWhyNot) {
+        TExceptionGuard::Run(IdUDPServer1.get(), [&] {
+            if (!AAnswered)
+                TLogging::LogI(QStringLiteral("Vant Client Ignored an announcement of %1:%2: %3")
+                                   .arg(ShownText(named->Host))
+                                   .arg(named->Port)
+                                   .arg(ShownText(AWhyNot)));
+            // A newer announcement came meanwhile: only the newest counts.
+            if (!FWaitingAnnouncement.isEmpty())
+                ProbeNextAnnouncement();
+            else if (AAnswered)
+                IdUDPServer1UDPRead(IdUDPServer1.get(), data, TIdSocketHandle{});
+        });
+    });
 }
 
 void TFormRenderGame::IdUDPServer1UDPRead(QObject *AThread, const QByteArray &AData,

@@ -112,6 +112,7 @@ void TFormRenderGame::RegisterCallbacks()
                 TimerServerWatchdog->setProperty("running", false);
             if (ColorButton1)
                 ColorButton1->setProperty("color", ColorRegistered);
+            FChannelsUp = true;
         } else {
             TLogging::LogI(QStringLiteral("VantClient Registration Failed ") + FClientID);
         }
@@ -126,6 +127,7 @@ void TFormRenderGame::UnregisterCallbacks()
         return;
     TLogging::LogI(QStringLiteral("Vant Client Unregistering Client ") + DSChannelVantUpdate->ManagerId());
     FCallbackChannelRegistered = false;
+    FChannelsUp = false;
     DSChannelVantUpdate->UnregisterCallback(DSChannelVantUpdate->ChannelName());
     DSChannelVantComm->UnregisterCallback(DSChannelVantComm->ChannelName());
     if (ColorButton1)
@@ -143,6 +145,7 @@ void TFormRenderGame::DSChannelVantUpdateServerConnectionError(QObject *Sender)
                 return;
             if (form->ColorButton1)
                 form->ColorButton1->setProperty("color", ColorUnregistered);
+            form->FChannelsUp = false;
             form->ServerLost();
         });
     });
@@ -160,6 +163,7 @@ void TFormRenderGame::DSChannelVantUpdateServerConnectionRestored(QObject *Sende
                 return;
             if (form->FCallbackChannelRegistered && form->ColorButton1)
                 form->ColorButton1->setProperty("color", ColorRegistered);
+            form->FChannelsUp = form->FCallbackChannelRegistered;
             // A server that had not answered yet is there now: ask it.
             if (!form->FServerFound)
                 TExceptionGuard::Run(form.data(), [&form] { form->PingServer(); });
