@@ -5,6 +5,8 @@
 #include <QTcpSocket>
 #include <QThread>
 #include <QUdpSocket>
+#include <csignal>
+#include <sys/prctl.h>
 
 namespace {
 
@@ -39,6 +41,8 @@ TVantServerProcess::TVantServerProcess(TServerPorts APorts, QStringList AExtraAr
     FProcess.setProgram(QStringLiteral(VANT_SERVER_PATH));
     FProcess.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     FProcess.setStandardOutputFile(QProcess::nullDevice());
+    // A test that crashes takes its server with it.
+    FProcess.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGKILL); });
 }
 
 TVantServerProcess::~TVantServerProcess()
