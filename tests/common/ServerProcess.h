@@ -38,6 +38,8 @@ public:
     const TServerPorts &Ports() const { return FPorts; }
     // The arguments of the next Start, besides the ports.
     void SetExtraArguments(QStringList AArguments) { FExtraArguments = std::move(AArguments); }
+    // Another build of the server than this tree's, for comparisons.
+    void SetProgram(const QString &APath) { FProcess.setProgram(APath); }
 
 private:
     TServerPorts FPorts;
