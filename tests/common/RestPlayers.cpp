@@ -38,7 +38,7 @@ TRestChange TRestPlayers::Next()
         const std::optional<TGameMove> move = player->Choose(FMirror.SeatView(id));
         if (!move)
             continue;
-        const auto apply = [id, move = *move](TVantGame &game) { game.Make(id, move); };
+        const auto apply = [id = id, move = *move](TVantGame &game) { game.Make(id, move); };
         switch (move->kind) {
         case TGameMove::Kind::Play:
             return {Base + "PlayCard/" + Number(id) + "/" + Number(move->card) + "/", R"({"result":[""]})", apply};
