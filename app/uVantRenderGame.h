@@ -123,6 +123,8 @@ public:
     void SetEndTurnDelay(qint64 AValue) { FEndTurnDelay = AValue; }
     TPlayerListModel *PlayerListModel() { return &FPlayerListModel; }
     TScoreBoard *ScoreBoard() { return &FScoreBoard; }
+    // What checks an announced server before the window follows it.
+    TServerProbe &ServerProbe() { return *FProbe; }
     QString RulesText() const { return FRulesText; }
 
     // Handlers of the window's own events.

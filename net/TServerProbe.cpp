@@ -19,15 +19,15 @@ TServerProbe::~TServerProbe()
 void TServerProbe::Probe(const QString &AHost, int APort, TDone ADone)
 {
     FBusy = true;
-    FWorker.start([this, host = AHost, port = APort, done = std::move(ADone)] {
+    FWorker.start([this, host = AHost, port = APort, timeout = FTimeout, done = std::move(ADone)] {
         bool answered = false;
         QString whyNot;
         try {
             TDSRestConnection connection;
             connection.SetHost(host);
             connection.SetPort(port);
-            connection.SetConnectTimeout(Timeout);
-            connection.SetReadTimeout(Timeout);
+            connection.SetConnectTimeout(timeout);
+            connection.SetReadTimeout(timeout);
             TServerMethods1Client server(connection);
             const TJSONValuePtr players = server.Players();
             answered = players && players->IsObject();

@@ -15,7 +15,7 @@ class TServerProbe : public QObject
 {
     Q_OBJECT
 public:
-    static constexpr std::chrono::milliseconds Timeout{1500};
+    static constexpr std::chrono::milliseconds DefaultTimeout{1500};
 
     using TDone = std::function<void(bool AAnswered, const QString &AWhyNot)>;
 
@@ -28,8 +28,11 @@ public:
     // asks again once ADone ran.
     void Probe(const QString &AHost, int APort, TDone ADone);
     bool Busy() const { return FBusy; }
+    // Of the connection and of the answer each; for the probes asked from now on.
+    void SetTimeout(std::chrono::milliseconds ATimeout) { FTimeout = ATimeout; }
 
 private:
     QThreadPool FWorker;
     bool FBusy = false;
+    std::chrono::milliseconds FTimeout = DefaultTimeout;
 };

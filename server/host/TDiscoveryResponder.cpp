@@ -23,13 +23,17 @@ QString FirstIPv4(const QList<QNetworkAddressEntry> &entries)
 } // namespace
 
 TDiscoveryResponder::TDiscoveryResponder(quint16 restPort, QString announcedHost, TEventLog log,
-                                         QObject *parent)
-    : QObject(parent), FRestPort(restPort), FAnnouncedHost(std::move(announcedHost)), FLog(std::move(log))
+                                         QObject *parent, std::chrono::milliseconds reportEvery)
+    : QObject(parent),
+      FRestPort(restPort),
+      FAnnouncedHost(std::move(announcedHost)),
+      FLog(std::move(log)),
+      FReportEvery(reportEvery)
 {
     FClock.start();
     auto *report = new QTimer(this);
     connect(report, &QTimer::timeout, this, &TDiscoveryResponder::ReportDropped);
-    report->start(DropReportMs);
+    report->start(reportEvery);
 }
 
 bool TDiscoveryResponder::MayAnswer(const QString &source)
@@ -63,9 +67,12 @@ void TDiscoveryResponder::ReportDropped()
     if (FDropped == 0)
         return;
     if (FLog)
-        FLog(QStringLiteral("Discovery: %1 requests left unanswered in the last minute (at most %2 answers a second "
-                            "to one address, %3 in all)")
-                 .arg(FDropped).arg(MaxPerSource).arg(MaxInAll));
+        FLog(QStringLiteral("Discovery: %1 requests left unanswered in the last %2 s (at most %3 answers a second to "
+                            "one address, %4 in all)")
+                 .arg(FDropped)
+                 .arg(static_cast<double>(FReportEvery.count()) / 1000)
+                 .arg(MaxPerSource)
+                 .arg(MaxInAll));
     FDropped = 0;
 }
 

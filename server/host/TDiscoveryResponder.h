@@ -5,7 +5,7 @@
 // Answers are rate-limited, so that the server cannot be used to flood a
 // network with them: at most MaxPerSource a second to one address and
 // MaxInAll a second in all; what is dropped is counted in one log line a
-// minute.
+// minute (or as often as the owner asks).
 #pragma once
 
 #include "server/host/TEventLog.h"
@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QObject>
 #include <QString>
+#include <chrono>
 
 class QNetworkDatagram;
 class QUdpSocket;
@@ -24,9 +25,9 @@ class TDiscoveryResponder : public QObject
 public:
     static constexpr int MaxPerSource = 5;
     static constexpr int MaxInAll = 100;
-    static constexpr int DropReportMs = 60000;
 
-    TDiscoveryResponder(quint16 restPort, QString announcedHost, TEventLog log, QObject *parent = nullptr);
+    TDiscoveryResponder(quint16 restPort, QString announcedHost, TEventLog log, QObject *parent = nullptr,
+                        std::chrono::milliseconds reportEvery = std::chrono::minutes(1));
 
     // Binds every IPv4 interface; returns the bound port (0 picks a free one),
     // or 0 when it cannot be bound.
@@ -52,6 +53,7 @@ private:
     quint16 FRestPort;
     QString FAnnouncedHost;
     TEventLog FLog;
+    std::chrono::milliseconds FReportEvery;
     QUdpSocket *FSocket = nullptr;
     QElapsedTimer FClock;
     TWindow FAll;

@@ -7,9 +7,11 @@
 #include "PlayedGame.h"
 
 #include "net/TIdUDPServer.h"
+#include "net/TServerProbe.h"
 #include "tests/common/HttpExchange.h"
 #include "tests/common/RawPushClient.h"
 
+#include <QElapsedTimer>
 #include <QNetworkDatagram>
 #include <QRegularExpression>
 #include <QTcpServer>
@@ -72,6 +74,12 @@ public:
     {
         return std::any_of(Accepted.begin(), Accepted.end(),
                            [](const QTcpSocket *s) { return s->state() == QAbstractSocket::ConnectedState; });
+    }
+
+    void LetGo()
+    {
+        for (QTcpSocket *socket : Accepted)
+            socket->abort();
     }
 
     std::vector<QTcpSocket *> Accepted; // owned by the server
@@ -340,6 +348,8 @@ TEST_F(AdversaryTest, HelloFloodsGetFewAnswers)
     const THost flooder(2);
     QUdpSocket socket;
     ASSERT_TRUE(socket.bind(flooder.Address, 0));
+    QElapsedTimer took;
+    took.start();
     for (int i = 0; i < 1000; ++i)
         socket.writeDatagram("Hello", QHostAddress::LocalHost, Server.Ports().Discovery);
     // The server reads its datagrams in order: once another host's Hello
@@ -353,8 +363,8 @@ TEST_F(AdversaryTest, HelloFloodsGetFewAnswers)
         socket.receiveDatagram();
         ++answers;
     }
-    // At most five a second; the flood and its answers took few seconds.
-    EXPECT_LE(answers, 15) << "answers to 1000 Hellos";
+    // At most five in each second the flood lasted.
+    EXPECT_LE(answers, 5 * (took.elapsed() / 1000 + 2)) << "answers to 1000 Hellos in " << took.elapsed() << " ms";
 
     // A player's window still finds the server.
     TSeat ann(MakeClientWindow(Server.Ports()), QStringLiteral("Ann"));
@@ -372,6 +382,9 @@ TEST_F(AdversaryTest, AServerThatNeverAnswersFreezesNoWindowAndOnlyTheNewestAnno
     QString error;
     ASSERT_TRUE(decoy.Start(error)) << error.toStdString();
 
+    // However slow this machine, the window's question outlasts the test's
+    // keys; the prankster then lets go.
+    ann.Form->ServerProbe().SetTimeout(std::chrono::minutes(2));
     const THost prankster(2);
     TBlackHole blackHole(prankster.Address);
     prankster.Send(DiscoveryPortOf(ann), AnnouncementOf(blackHole.Port(), prankster.Address.toString()));
@@ -386,6 +399,7 @@ TEST_F(AdversaryTest, AServerThatNeverAnswersFreezesNoWindowAndOnlyTheNewestAnno
         QTest::keyClick(ann.Form->Window(), key);
     EXPECT_EQ(ann.Form->ComboEditPlayers->property("editText").toString(), "ann");
     EXPECT_TRUE(blackHole.HoldsAnOpenConnection()) << "the window answered keys only once the black hole let go";
+    blackHole.LetGo();
 
     // The black hole is given up; of the two others only the newest is asked.
     ASSERT_TRUE(QTest::qWaitFor(

@@ -3,14 +3,17 @@
 // computer players. Every port is 0, so runs never collide.
 #include "ServerTestSupport.h"
 
+#include "server/host/TDiscoveryResponder.h"
 #include "server/host/THttpConnectionGuard.h"
 #include "server/host/TPushHub.h"
 #include "server/host/TRestFace.h"
 #include "server/host/TVantServer.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QNetworkDatagram>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTest>
 #include <QTimer>
@@ -192,6 +195,58 @@ TEST_F(ServerSockets, DiscoveryAnswersHelloAndIgnoresEverythingElse)
     EXPECT_TRUE(NextDatagram(client, 300).isEmpty());
     send("Hello");
     EXPECT_EQ(NextDatagram(client, 5000), answer);
+}
+
+TEST(DiscoverySockets, AnswersAreLimitedPerAddressAndInAllAndTheRestCounted)
+{
+    int dropped = 0;
+    QStringList reports;
+    TDiscoveryResponder responder(
+        16000, QStringLiteral("127.0.0.1"),
+        [&](const QString &line) {
+            const QRegularExpressionMatch count =
+                QRegularExpression(QStringLiteral(R"(^Discovery: (\d+) requests left unanswered)")).match(line);
+            if (count.hasMatch()) {
+                dropped += count.captured(1).toInt();
+                reports.append(line);
+            }
+        },
+        nullptr, std::chrono::milliseconds(100));
+    const quint16 port = responder.Listen(0);
+    ASSERT_NE(port, 0);
+
+    // Twenty-five hosts ask six times each, at once (few enough datagrams
+    // for the socket's buffer).
+    std::vector<std::unique_ptr<QUdpSocket>> hosts;
+    QElapsedTimer took;
+    took.start();
+    for (int h = 0; h < 25; ++h) {
+        hosts.push_back(std::make_unique<QUdpSocket>());
+        ASSERT_TRUE(hosts.back()->bind(QHostAddress(QStringLiteral("127.0.0.%1").arg(10 + h)), 0));
+        for (int i = 0; i < 6; ++i)
+            hosts.back()->writeDatagram("Hello", QHostAddress::LocalHost, port);
+    }
+    std::vector<int> answers(hosts.size());
+    const auto answered = [&] {
+        int all = 0;
+        for (size_t h = 0; h < hosts.size(); ++h) {
+            while (hosts[h]->hasPendingDatagrams()) {
+                hosts[h]->receiveDatagram();
+                ++answers[h];
+            }
+            all += answers[h];
+        }
+        return all;
+    };
+    // Every request is either answered or counted as left.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answered() + dropped == 150; }, 20000)) << answered() << " + " << dropped;
+    const qint64 seconds = took.elapsed() / 1000 + 2; // the windows the burst may have touched
+    EXPECT_LE(answered(), TDiscoveryResponder::MaxInAll * seconds);
+    EXPECT_LE(*std::max_element(answers.begin(), answers.end()), TDiscoveryResponder::MaxPerSource * seconds);
+    EXPECT_GT(dropped, 0);
+    EXPECT_TRUE(reports.front().contains(QLatin1String("in the last 0.1 s (at most 5 answers a second to one address, "
+                                                         "100 in all)")))
+        << reports.front().toStdString();
 }
 
 TEST_F(ServerSockets, PushChannelsCarryUpdatesAndPlayerChanges)
