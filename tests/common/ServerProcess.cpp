@@ -3,7 +3,7 @@
 #include <QDeadlineTimer>
 #include <QTcpServer>
 #include <QTcpSocket>
-#include <QThread>
+#include <QRandomGenerator>
 #include <QUdpSocket>
 #include <csignal>
 #include <sys/prctl.h>
@@ -21,14 +21,21 @@ bool Accepts(quint16 APort)
 
 TServerPorts FreeServerPorts()
 {
+    // Below the kernel's range for outgoing connections (32768 and up), so
+    // that no client socket of a busy test can hold the port by the time
+    // the server binds it; on every address, as the server binds.
+    const auto pick = [] { return static_cast<quint16>(QRandomGenerator::global()->bounded(20000, 32768)); };
     TServerPorts ports;
     // Held together, so the two TCP ports differ.
     QTcpServer http;
     QTcpServer push;
     QUdpSocket discovery;
-    http.listen(QHostAddress::LocalHost, 0);
-    push.listen(QHostAddress::LocalHost, 0);
-    discovery.bind(QHostAddress::AnyIPv4, 0);
+    while (!http.listen(QHostAddress::AnyIPv4, pick())) {
+    }
+    while (!push.listen(QHostAddress::AnyIPv4, pick())) {
+    }
+    while (!discovery.bind(QHostAddress::AnyIPv4, pick())) {
+    }
     ports.Http = http.serverPort();
     ports.Push = push.serverPort();
     ports.Discovery = discovery.localPort();
@@ -74,7 +81,8 @@ bool TVantServerProcess::Start(QString &AError, int AMilliseconds)
         }
         if (Accepts(FPorts.Http) && Accepts(FPorts.Push))
             return true;
-        QThread::msleep(20);
+        // Also what lets the process's state see an early exit.
+        FProcess.waitForFinished(20);
     }
     AError = QStringLiteral("vant-server did not listen within %1 ms").arg(AMilliseconds);
     return false;

@@ -14,7 +14,8 @@ struct TServerPorts
     quint16 Discovery = 0;
 };
 
-// Ports free on loopback at the moment of the call: two TCP, one UDP.
+// Ports free on every address at the moment of the call, outside the range
+// the kernel gives outgoing connections: two TCP, one UDP.
 TServerPorts FreeServerPorts();
 
 // vant-server as a child process. The destructor stops it on every way out
