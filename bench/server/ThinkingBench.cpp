@@ -8,7 +8,6 @@
 //   scripts/in-netns build/bench/server/bench_server_thinking
 #include "tests/common/ServerProcess.h"
 
-#include <QCoreApplication>
 #include <atomic>
 #include <optional>
 #include <thread>
@@ -83,12 +82,3 @@ BENCHMARK(BM_RestWhileAHardPlayerThinks)->ArgName("robot")->Arg(Idle)->Arg(IdleB
     ->MinTime(3.0)->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -10,7 +10,6 @@
 // 127.0.0.1, the server's own machine, as a local table would.
 #include "tests/common/ServerProcess.h"
 
-#include <QCoreApplication>
 #include <algorithm>
 #include <arpa/inet.h>
 #include <chrono>
@@ -218,12 +217,3 @@ BENCHMARK(BM_Push)->ArgName("before")->Arg(Now)->Arg(Before)->UseRealTime()->Min
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
