@@ -9,17 +9,6 @@
 
 namespace {
 
-QQuickItem *FindVisible(QQuickItem *ARoot, const QString &AName)
-{
-    for (QQuickItem *child : ARoot->childItems()) {
-        if (child->objectName() == AName && child->isVisible())
-            return child;
-        if (QQuickItem *found = FindVisible(child, AName))
-            return found;
-    }
-    return nullptr;
-}
-
 class DialogTest : public PlayTest
 {
 protected:

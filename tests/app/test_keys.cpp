@@ -17,9 +17,7 @@ protected:
     void SetUp() override
     {
         PlayTest::SetUp();
-        ShowForm();
-        Form->SetPlayerID(7);
-        Form->SetPlayerName(QStringLiteral("Ann"));
+        ShowSeatedAnn();
     }
 
     // Ann's table: her hand, the cards in play (each a card and the card

@@ -11,17 +11,6 @@
 
 namespace {
 
-QQuickItem *FindVisible(QQuickItem *ARoot, const QString &AName)
-{
-    for (QQuickItem *child : ARoot->childItems()) {
-        if (child->objectName() == AName && child->isVisible())
-            return child;
-        if (QQuickItem *found = FindVisible(child, AName))
-            return found;
-    }
-    return nullptr;
-}
-
 // The opacity the item is drawn with: its own times every ancestor's.
 qreal DrawnOpacity(const QQuickItem *AItem)
 {
@@ -38,9 +27,7 @@ protected:
     {
         PlayTest::SetUp();
         Dialogs.reset(); // the window's own dialogs
-        ShowForm();
-        Form->SetPlayerID(7);
-        Form->SetPlayerName(QStringLiteral("Ann"));
+        ShowSeatedAnn();
     }
 
     // Ann defends: her hand 2♣ 3♣ 4♣ 8♦, and on the table 6♦ beaten by 7♦, then 5♦ unbeaten.

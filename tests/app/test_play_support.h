@@ -28,6 +28,18 @@ inline TScriptedReply ServerError()
     return {500, R"({"error":"method failed"})"};
 }
 
+// The first visible item of that object name below ARoot.
+inline QQuickItem *FindVisible(QQuickItem *ARoot, const QString &AName)
+{
+    for (QQuickItem *child : ARoot->childItems()) {
+        if (child->objectName() == AName && child->isVisible())
+            return child;
+        if (QQuickItem *found = FindVisible(child, AName))
+            return found;
+    }
+    return nullptr;
+}
+
 class PlayTest : public FormTest
 {
 protected:
@@ -73,6 +85,14 @@ protected:
     }
 
     bool Logged(const QString &AText) const { return Log.Texts().contains(AText); }
+
+    // The window shown, with Ann seated as player 7.
+    void ShowSeatedAnn()
+    {
+        ShowForm();
+        Form->SetPlayerID(7);
+        Form->SetPlayerName(QStringLiteral("Ann"));
+    }
 
     TStubRestServer Stub;
     std::optional<TDialogServiceDouble> Dialogs;

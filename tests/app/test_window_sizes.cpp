@@ -15,9 +15,7 @@ protected:
     void SetUp() override
     {
         PlayTest::SetUp();
-        ShowForm();
-        Form->SetPlayerID(7);
-        Form->SetPlayerName(QStringLiteral("Ann"));
+        ShowSeatedAnn();
     }
 
     // Ann defends six cards against five players with long names.
