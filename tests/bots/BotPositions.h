@@ -6,7 +6,20 @@
 #include "server/engine/TVantGame.h"
 #include "tests/engine/EngineCards.h"
 
+#include <array>
 #include <random>
+
+// Every combination of the house rules, one after the other as the seed
+// counts up; the first exchange's limit is either six or `shortLimit`.
+inline TRules HouseRulesFor(std::uint64_t seed, int shortLimit)
+{
+    TRules rules;
+    rules.deckSize = std::array{52, 36, 24}[seed % 3];
+    rules.passing = seed / 3 % 2;
+    rules.throwIn = seed / 6 % 2 ? TThrowIn::Neighbours : TThrowIn::All;
+    rules.firstLimit = seed / 12 % 2 ? shortLimit : 6;
+    return rules;
+}
 
 // A game of `players` registered players ("P1", ...) set up as `position`.
 inline TVantGame Arranged(const TGameArrangement &position, int players)

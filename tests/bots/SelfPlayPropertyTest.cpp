@@ -6,6 +6,7 @@
 // accepted exactly when the rules allow them and change nothing when refused.
 #include "server/bots/SelfPlay.h"
 #include "server/engine/DeckShuffle.h"
+#include "tests/bots/BotPositions.h"
 #include "tests/engine/EngineCards.h"
 
 #include <gtest/gtest.h>
@@ -170,17 +171,6 @@ private:
 
 // Each seat of a table gets the next level, the first seat's turning with
 // the seed, so every level plays every seat at every size.
-// Every combination of the house rules in turn.
-TRules RulesFor(std::uint64_t seed)
-{
-    TRules rules;
-    rules.deckSize = std::array{52, 36, 24}[seed % 3];
-    rules.passing = seed / 3 % 2;
-    rules.throwIn = seed / 6 % 2 ? TThrowIn::Neighbours : TThrowIn::All;
-    rules.firstLimit = seed / 12 % 2 ? 5 : 6;
-    return rules;
-}
-
 std::vector<TBotLevel> MixedTable(int players, std::uint64_t seed)
 {
     constexpr TBotLevel levels[] = {TBotLevel::Easy, TBotLevel::Normal, TBotLevel::Hard};
@@ -202,7 +192,7 @@ TEST(SelfPlayProperty, ThousandsOfGamesKeepEveryCardOnceAndEndWithALoserOrADraw)
             // Legality does not depend on how long the hard players think.
             options.budget = {8, std::chrono::milliseconds(0)};
             options.afterMove = std::ref(checker);
-            options.rules = RulesFor(seed);
+            options.rules = HouseRulesFor(seed, 5); // five: what tables often play
             const TSelfPlayResult result = PlaySelfGame(seed, MixedTable(players, seed), options);
             ASSERT_TRUE(result.over) << players << " players, seed " << seed << ", " << result.moves << " moves";
             ASSERT_FALSE(HasFailure()) << players << " players, seed " << seed;

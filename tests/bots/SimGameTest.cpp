@@ -5,6 +5,7 @@
 #include "server/bots/TSimGame.h"
 #include "server/engine/DeckShuffle.h"
 #include "server/engine/TVantGame.h"
+#include "tests/bots/BotPositions.h"
 
 #include <gtest/gtest.h>
 
@@ -45,17 +46,6 @@ TSimGame SimOf(const TVantGame &game)
     return sim;
 }
 
-// Every combination of the house rules, one after the other.
-TRules RulesFor(std::uint64_t seed)
-{
-    TRules rules;
-    rules.deckSize = std::array{52, 36, 24}[seed % 3];
-    rules.passing = seed / 3 % 2;
-    rules.throwIn = seed / 6 % 2 ? TThrowIn::Neighbours : TThrowIn::All;
-    rules.firstLimit = seed / 12 % 2 ? 3 : 6;
-    return rules;
-}
-
 void ExpectSamePosition(const TSimGame &sim, const TVantGame &game)
 {
     const TSimGame expected = SimOf(game);
@@ -82,7 +72,7 @@ TEST(SimGame, AcceptsWhatTheEngineAcceptsAndPlaysOnAlike)
         const int players = 2 + static_cast<int>(seed / 24 % 5);
         for (int i = 0; i < players; ++i)
             game.AddPlayer(QStringLiteral("P%1").arg(i));
-        game.SetNextRules(RulesFor(seed));
+        game.SetNextRules(HouseRulesFor(seed, 3)); // three: the limit binds more often
         ASSERT_EQ(game.Deal(), "");
         TSimGame sim = SimOf(game);
         while (game.IsRunning()) {
