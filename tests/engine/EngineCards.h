@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <string>
 #include <vector>
 
 constexpr int C(int rank) { return 0 * 13 + rank - 2; }
@@ -55,3 +57,17 @@ inline std::vector<int> Sorted(std::vector<int> cards)
     std::sort(cards.begin(), cards.end());
     return cards;
 }
+
+// A table case's name as a test name: what is not a letter or a digit
+// becomes an underscore. For INSTANTIATE_TEST_SUITE_P.
+struct TCaseName
+{
+    template <class TInfo> std::string operator()(const TInfo &AInfo) const
+    {
+        std::string name = AInfo.param.name;
+        for (char &ch : name)
+            if (!std::isalnum(static_cast<unsigned char>(ch)))
+                ch = '_';
+        return name;
+    }
+};

@@ -129,14 +129,7 @@ TEST_P(HouseRules, AcceptOrRefuseAsTheyShould)
     EXPECT_EQ(game.Rules(), c.rules);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, HouseRules, ::testing::ValuesIn(houseCases),
-    [](const ::testing::TestParamInfo<THouseCase> &info) {
-        std::string name = info.param.name;
-        for (char &ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Table, HouseRules, ::testing::ValuesIn(houseCases), TCaseName());
 
 TEST(ShortDecks, DealOnlyTheirCardsToAsManyAsTheyServe)
 {

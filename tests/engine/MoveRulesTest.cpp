@@ -123,14 +123,7 @@ TEST_P(MoveRules, AnswersAndChangesTheTableAsTheRulesSay)
     EXPECT_TRUE(EveryCardOnce(game));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, MoveRules, ::testing::ValuesIn(moveCases),
-    [](const ::testing::TestParamInfo<TMoveCase> &info) {
-        std::string name = info.param.name;
-        for (char &ch : name)
-            if (!std::isalnum(static_cast<unsigned char>(ch)))
-                ch = '_';
-        return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Table, MoveRules, ::testing::ValuesIn(moveCases), TCaseName());
 
 TEST(MoveRulesOutsideAGame, EveryMoveIsRefusedBeforeADealAndAfterTheEnd)
 {
