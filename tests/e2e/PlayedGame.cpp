@@ -150,71 +150,62 @@ bool PlayedGameTest::Steady(TSeat &ASeat)
     return current && current->Dump() == form.LastData()->Dump();
 }
 
-bool PlayedGameTest::Act(TSeat &ASeat)
+std::optional<PlayedGameTest::TTry> PlayedGameTest::NextTry(TSeat &ASeat)
 {
     TFormRenderGame &form = *ASeat.Form;
     if (!Steady(ASeat))
-        return false;
+        return std::nullopt;
     const std::vector<TShownTableCard> table = ASeat.Table();
     const auto hand = ASeat.Hand();
     if (form.PlayMode() == 0 && table.empty()) {
-        for (const auto &[card, at] : hand)
-            if (ASeat.Tried.insert({card, -1}).second) {
-                Drag(ASeat, at, ASeat.TableClear());
-                return true;
-            }
+        for (int h = 0; h < static_cast<int>(hand.size()); ++h)
+            if (ASeat.Tried.insert({hand[h].first, -1}).second)
+                return TTry{h, -1};
     }
     if (form.PlayMode() != 1 || table.empty())
-        return false;
-    for (const TShownTableCard &target : table) {
-        if (target.Beaten)
+        return std::nullopt;
+    for (int t = 0; t < static_cast<int>(table.size()); ++t) {
+        if (table[t].Beaten)
             continue;
-        for (const auto &[card, at] : hand)
-            if (ASeat.Tried.insert({card, target.Card}).second) {
-                Drag(ASeat, at, target.At);
-                return true;
-            }
+        for (int h = 0; h < static_cast<int>(hand.size()); ++h)
+            if (ASeat.Tried.insert({hand[h].first, table[t].Card}).second)
+                return TTry{h, t};
     }
     // Everything beaten, or nothing more to try: kill or pick up.
     if (!ASeat.EndTurnFree() || !ASeat.Tried.insert({-1, -1}).second)
+        return std::nullopt;
+    return TTry{};
+}
+
+bool PlayedGameTest::Act(TSeat &ASeat)
+{
+    const std::optional<TTry> next = NextTry(ASeat);
+    if (!next)
         return false;
-    Click(ASeat, ASeat.Form->ButtonEndTurn->mapToScene(QPointF(42, 26)).toPoint());
+    if (next->Hand < 0)
+        Click(ASeat, ASeat.Form->ButtonEndTurn->mapToScene(QPointF(42, 26)).toPoint());
+    else
+        Drag(ASeat, ASeat.Hand()[next->Hand].second,
+             next->Table < 0 ? ASeat.TableClear() : ASeat.Table()[next->Table].At);
     return true;
 }
 
 bool PlayedGameTest::ActByKeys(TSeat &ASeat)
 {
-    TFormRenderGame &form = *ASeat.Form;
-    if (!Steady(ASeat))
+    const std::optional<TTry> next = NextTry(ASeat);
+    if (!next)
         return false;
-    const std::vector<TShownTableCard> table = ASeat.Table();
-    const auto hand = ASeat.Hand();
-    form.CardLayout()->forceActiveFocus();
-    if (form.PlayMode() == 0 && table.empty()) {
-        for (int h = 0; h < static_cast<int>(hand.size()); ++h)
-            if (ASeat.Tried.insert({hand[h].first, -1}).second) {
-                Cursor(ASeat, h);
-                Key(ASeat, Qt::Key_Return);
-                return true;
-            }
+    ASeat.Form->CardLayout()->forceActiveFocus();
+    if (next->Hand < 0) {
+        Key(ASeat, Qt::Key_E);
+        return true;
     }
-    if (form.PlayMode() != 1 || table.empty())
-        return false;
-    for (int t = 0; t < static_cast<int>(table.size()); ++t) {
-        if (table[t].Beaten)
-            continue;
-        for (int h = 0; h < static_cast<int>(hand.size()); ++h)
-            if (ASeat.Tried.insert({hand[h].first, table[t].Card}).second) {
-                Cursor(ASeat, h);
-                Key(ASeat, Qt::Key_Space); // chosen: the keys go to the table
-                Cursor(ASeat, t);
-                Key(ASeat, Qt::Key_Return);
-                return true;
-            }
+    Cursor(ASeat, next->Hand);
+    if (next->Table >= 0) {
+        Key(ASeat, Qt::Key_Space); // chosen: the keys go to the table
+        Cursor(ASeat, next->Table);
     }
-    if (!ASeat.EndTurnFree() || !ASeat.Tried.insert({-1, -1}).second)
-        return false;
-    Key(ASeat, Qt::Key_E);
+    Key(ASeat, Qt::Key_Return);
     return true;
 }
 

@@ -11,6 +11,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <set>
 #include <utility>
 #include <vector>
@@ -56,13 +57,21 @@ protected:
     // Whether the seat's table stands still, to be acted on; what was tried
     // on an earlier table is forgotten.
     bool Steady(TSeat &ASeat);
-    // One pointer action of a seat whose screen asks for one: the sender
-    // opens on an empty table, the defender beats what it can, then ends the
-    // turn. Returns whether it acted.
+    // What a seat whose screen asks for a move tries next, not tried on this
+    // table yet: the sender opens on an empty table with a hand card; the
+    // defender beats an unbeaten table card with a hand card, then ends the
+    // turn (Hand < 0). Positions are those of the rows as shown.
+    struct TTry
+    {
+        int Hand = -1;
+        int Table = -1;
+    };
+    std::optional<TTry> NextTry(TSeat &ASeat);
+    // The next try by the pointer: drags and the end-turn button. Returns
+    // whether it acted.
     bool Act(TSeat &ASeat);
-    // One key action, as Act does with the pointer: Return plays a hand
-    // card; Space chooses one and Return beats the table card under the
-    // cursor; E ends the turn.
+    // The next try by the keys: Return plays a hand card; Space chooses one
+    // and Return beats the table card under the cursor; E ends the turn.
     bool ActByKeys(TSeat &ASeat);
     // Plays the seats until each shows the loser; returns the moves made.
     // AMeanwhile runs between rounds of moves.
