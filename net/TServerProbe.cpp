@@ -1,10 +1,7 @@
 #include "net/TServerProbe.h"
 
 #include "net/ClientClassesUnitREST.h"
-#include "net/ERestError.h"
 #include "net/TDSRestConnection.h"
-
-#include <QPointer>
 
 TServerProbe::TServerProbe(QObject *AParent) : QObject(AParent)
 {

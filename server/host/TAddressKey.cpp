@@ -34,11 +34,6 @@ bool TMachineKeys::IsServerMachine(const QString &key) const
     return LoopbackMachines ? key == QLatin1String("127.0.0.1") || key == QLatin1String("::1") : key == Loopback;
 }
 
-QString AddressKey(const QHostAddress &address)
-{
-    return TMachineKeys{}.KeyOf(address);
-}
-
 QString ServerAddressKey()
 {
     return QStringLiteral("server");

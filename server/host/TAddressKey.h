@@ -21,9 +21,6 @@ struct TMachineKeys
     bool IsServerMachine(const QString &key) const;
 };
 
-// The key of a machine with every loopback address as one.
-QString AddressKey(const QHostAddress &address);
-
 // The key of the server itself: its computer players hold their seats under it.
 // No request from the network ever carries it.
 QString ServerAddressKey();

@@ -28,7 +28,6 @@
 #include <functional>
 #include <memory>
 
-class QHostAddress;
 class QTcpSocket;
 
 class TGuardedTcpServer : public QTcpServer

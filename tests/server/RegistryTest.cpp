@@ -146,7 +146,7 @@ TEST_F(Registry, ADroppedPlayersSeatWaitsForItsMachineUntilTheGraceEndsOrTheGame
 TEST_F(Registry, AComputerPlayersSeatIsNeverTaken)
 {
     const int id = registry.Register(QStringLiteral("Robot 1"), QString(), ServerAddressKey(), QStringLiteral("normal"));
-    EXPECT_FALSE(Refusal(QStringLiteral("robot 1"), QStringLiteral("c"), AddressKey(QHostAddress::LocalHost)).isEmpty());
+    EXPECT_FALSE(Refusal(QStringLiteral("robot 1"), QStringLiteral("c"), TMachineKeys{}.KeyOf(QHostAddress::LocalHost)).isEmpty());
     EXPECT_EQ(registry.Holder(id)->AddressKey, ServerAddressKey());
 }
 

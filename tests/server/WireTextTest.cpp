@@ -55,14 +55,15 @@ TEST(AsciiJson, InvalidUtf8NeverThrows)
     EXPECT_EQ(AsciiJson(TServerJson(std::string("a\xff"))), QByteArray(R"("a\uFFFD")"));
 }
 
-TEST(AddressKey, LoopbackIsOneMachineAndMappedIPv4IsPlainIPv4)
+TEST(MachineKeys, LoopbackIsOneMachineAndMappedIPv4IsPlainIPv4)
 {
-    EXPECT_EQ(AddressKey(QHostAddress("127.0.0.1")), AddressKey(QHostAddress("127.0.0.2")));
-    EXPECT_EQ(AddressKey(QHostAddress("::1")), AddressKey(QHostAddress("127.0.0.1")));
-    EXPECT_EQ(AddressKey(QHostAddress("::ffff:127.0.0.1")), AddressKey(QHostAddress("127.0.0.1")));
-    EXPECT_EQ(AddressKey(QHostAddress("::ffff:192.168.1.20")), "192.168.1.20");
-    EXPECT_NE(AddressKey(QHostAddress("192.168.1.20")), AddressKey(QHostAddress("192.168.1.21")));
-    EXPECT_NE(AddressKey(QHostAddress("127.0.0.1")), ServerAddressKey());
+    const auto key = [](const char *address) { return TMachineKeys{}.KeyOf(QHostAddress(address)); };
+    EXPECT_EQ(key("127.0.0.1"), key("127.0.0.2"));
+    EXPECT_EQ(key("::1"), key("127.0.0.1"));
+    EXPECT_EQ(key("::ffff:127.0.0.1"), key("127.0.0.1"));
+    EXPECT_EQ(key("::ffff:192.168.1.20"), "192.168.1.20");
+    EXPECT_NE(key("192.168.1.20"), key("192.168.1.21"));
+    EXPECT_NE(key("127.0.0.1"), ServerAddressKey());
 }
 
 } // namespace
