@@ -17,8 +17,8 @@
 #include <QColor>
 #include <QCoreApplication>
 #include <QQmlComponent>
-#include <QTimer>
 #include <QQmlEngine>
+#include <QTimer>
 #include <QVariantMap>
 
 const QString TFormRenderGame::LayoutFile = QStringLiteral("qrc:/qt/qml/Vant/App/qml/FormRenderGame.qml");

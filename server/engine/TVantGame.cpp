@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <set>
-#include <tuple>
 #include <sstream>
+#include <tuple>
 
 namespace {
 

@@ -1,10 +1,10 @@
 #include "server/host/TPushHub.h"
 
 #include <QTimer>
-#include <algorithm>
 #include <QUrlQuery>
 #include <QWebSocket>
 #include <QWebSocketServer>
+#include <algorithm>
 
 namespace {
 
